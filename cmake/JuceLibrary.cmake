@@ -1,0 +1,53 @@
+# JUCE is compiled exactly once per configuration: a static library links the modules PRIVATE (so
+# their sources are built here and nowhere else) and re-exports their include directories as
+# SYSTEM includes together with every JUCE_* definition. All JUCE settings live in this file.
+
+set(PLAUDIX_JUCE_MODULES
+    juce::juce_core
+    juce::juce_events
+    juce::juce_data_structures
+    juce::juce_graphics
+    juce::juce_gui_basics
+    juce::juce_gui_extra
+    juce::juce_opengl
+    juce::juce_audio_basics
+    juce::juce_audio_formats
+    juce::juce_audio_processors
+    juce::juce_dsp)
+
+set(PLAUDIX_JUCE_DEFINITIONS
+    JUCE_USE_CURL=1
+    JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_USE_LAME_AUDIO_FORMAT=0
+    JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_MODAL_LOOPS_PERMITTED=0
+    JUCE_STANDALONE_APPLICATION=0)
+
+# plaudix_add_juce_library(<name> [DEFINITIONS ...])
+function(plaudix_add_juce_library name)
+    cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
+    add_library(${name} STATIC)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_link_libraries(${name}
+        PRIVATE ${PLAUDIX_JUCE_MODULES}
+        PUBLIC juce::juce_recommended_config_flags juce::juce_recommended_lto_flags)
+    target_compile_definitions(${name} PUBLIC ${PLAUDIX_JUCE_DEFINITIONS} ${ARG_DEFINITIONS})
+    # JUCE's module targets add these privately; our code needs them too to include the headers.
+    target_include_directories(${name} SYSTEM INTERFACE
+        $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} INTERFACE
+        $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    # Debian's JUCE uses the system codecs instead of its bundled copies.
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(PLAUDIX_X11 REQUIRED IMPORTED_TARGET freetype2 fontconfig)
+    target_link_libraries(${name} PUBLIC z png jpeg PkgConfig::PLAUDIX_X11 Threads::Threads
+                                         ${CMAKE_DL_LIBS})
+endfunction()
