@@ -1,0 +1,186 @@
+#pragma once
+
+#include "AudioBufferHelper.h"
+#include "BiquadFilter.h"
+#include "ClapSynth.h"
+#include "ClapVoice.h"
+#include "LinearValueSmoother.h"
+#include "PlateReverb.h"
+#include "PluginNotifications.h"
+#include "SharedData.h"
+#include "TavirLookAndFeel.h"
+#include "TavirParameterBool.h"
+#include "TavirParameterFloat.h"
+#include "TavirProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// The clap instrument: seven layer synthesisers per source family (six delayed repetitions and the
+// main hit), a master low shelf, a plate reverb, output gain and an optional soft clipper, driven
+// by ten host parameters and a few playing options. The thread renders WAV exports offline.
+class PlaudixProcessor : public TavirProcessor, public juce::Thread
+{
+public:
+    static constexpr int kNumRows = 7;
+    static constexpr int kNumRepetitionRows = 6;
+    static constexpr int kMainRow = 6;
+    static constexpr int kNumColumns = 4;
+    static constexpr int kColumn808 = 0;
+    static constexpr int kColumn909 = 1;
+    static constexpr int kColumnHand = 2;
+    static constexpr int kColumnCustom = 3;
+    static constexpr int kNumPositions = 9;
+    static constexpr int kRowZeroVoices = 12;
+    static constexpr int kLayerVoices = 6;
+    static constexpr int kRootNote = 60;
+    static constexpr double kMaxSoundLengthSeconds = 10.0;
+    static constexpr double kMaxCustomSampleSeconds = 6.0;
+    static constexpr float kRepetitionThresholds[kNumRepetitionRows] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+
+    PlaudixProcessor();
+    ~PlaudixProcessor() override;
+
+    //==============================================================================================
+    // Host answers and lifecycle
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    bool hasEditor() const override;
+    juce::int32 getAAXPluginIDForMainBusConfig(const juce::AudioChannelSet& mainInputLayout,
+                                               const juce::AudioChannelSet& mainOutputLayout,
+                                               bool idForAudioSuite) const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    void createSynths();
+
+    //==============================================================================================
+    // Render path
+    void prepareToPlay(double newSampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    void renderClaps(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples);
+    void prepareScratchBuffers(int numSamples);
+
+    // The shared body of the live and the offline render: the reverb writes into reverbOutput (two
+    // channels of at least numSamples) and the block's peak is recorded only when asked.
+    void renderClapsInto(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples,
+                         juce::AudioBuffer<float>& reverbOutput, bool recordPeak);
+
+    // The soft clipper's curve: odd, 0 at 0, about x / 1.0272 for small x, towards +-1 for large x.
+    static float softClip(float x);
+
+    //==============================================================================================
+    // Parameter dispatch and playing options
+    void onParameterChanged(const juce::String& name, float value);
+    void updateVoiceParameters();
+    void setTuned(bool shouldBeTuned);
+    void setVelocity(bool shouldBeVelocitySensitive);
+    void setDynamicCurve(int curve);
+    void setOneShot(bool shouldBeOneShot);
+    // Stores the round-robin flag and copies it into every existing synthesiser.
+    void setRoundRobin(bool shouldRoundRobin);
+
+    //==============================================================================================
+    // Samples and sounds
+    void load808Samples();
+    void load909Samples();
+    void loadHandSamples();
+    void buildSounds(int column);
+    bool loadCustomSample();
+    bool setCustomSample(const juce::String& path);
+    void clearCustomSample();
+    void onCustomSampleChosen(const juce::FileChooser& chooser);
+
+    //==============================================================================================
+    // Preset element, host state, preset files and clipboard
+    juce::XmlElement getPresetXML(const juce::File& relativeTo);
+    void setPresetXML(juce::XmlElement* element, bool fromPresetFile);
+    void getStateInformation(juce::MemoryBlock& destination) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    juce::Result savePresetToFile(const juce::File& file);
+    void loadPresetFromFile(const juce::File& file);
+    void loadInitPreset();
+    void copyPresetToClipboard();
+    void pastePresetFromClipboard();
+
+    //==============================================================================================
+    // WAV export
+    void run() override;
+    void renderBounce(const juce::File& target);
+    void renderClapsOffline(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
+
+    //==============================================================================================
+    // Global settings
+    void loadGlobalSettings();
+    void saveGlobalSettings();
+
+    //==============================================================================================
+    tavir::TavirParameterFloat* decayParam = nullptr;
+    tavir::TavirParameterFloat* toneFreqParam = nullptr;
+    tavir::TavirParameterFloat* toneGainParam = nullptr;
+    tavir::TavirParameterFloat* repetitionsAmountParam = nullptr;
+    tavir::TavirParameterFloat* repetitionsRateParam = nullptr;
+    tavir::TavirParameterFloat* randomnessParam = nullptr;
+    tavir::TavirParameterFloat* reverbParam = nullptr;
+    tavir::TavirParameterFloat* gainParam = nullptr;
+    tavir::TavirParameterFloat* sourceParam = nullptr;
+    tavir::TavirParameterBool* bypassParam = nullptr;
+    std::atomic<bool> useGlobalSettings{false};
+    std::unique_ptr<juce::FileChooser> locateChooser;
+    juce::AudioBuffer<float> monoScratch;
+    juce::WavAudioFormat wavFormat;
+    // Indexed [row][column]; destroyed last slot first, after the readers.
+    std::unique_ptr<tavir::ClapSynth> synths[kNumRows][kNumColumns];
+    // Indexed [position][column].
+    std::unique_ptr<juce::AudioFormatReader> sampleReaders[kNumPositions][kNumColumns];
+    tavir::BiquadFilter masterFilter;
+    juce::AudioBuffer<float> reverbScratch;
+    juce::AudioBuffer<float> exportScratch;
+    PlateReverb plateReverb;
+    tavir::LinearValueSmoother reverbMixSmoother;
+    tavir::LinearValueSmoother gainSmoother;
+    std::atomic<float> outputPeak{0.0f};
+    std::atomic<int> renderColumn{kColumn808};
+    juce::String customSamplePath;
+    juce::String customSamplesFolder;
+    juce::MidiKeyboardState keyboardState;
+    std::atomic<bool> limiter{false};
+    std::atomic<bool> tuned{false};
+    std::atomic<bool> velocity{false};
+    std::atomic<bool> oneShot{true};
+    std::atomic<int> dynamicCurve{0};
+    bool compactView = false;
+    std::atomic<bool> roundRobin{true};
+    tavir::PluginNotifications notifications;
+    std::unique_ptr<tavir::TavirLookAndFeel> lookAndFeel;
+    std::shared_ptr<SharedData> sharedData;
+    juce::File exportFile;
+    tavir::AudioBufferHelper bufferHelper;
+
+private:
+    void loadBuiltInFamily(int column, const std::array<std::pair<const char*, int>, kNumPositions>& samples);
+    void createParameters();
+
+    // Calls fn (ClapVoice&, int row, int column) on every voice of every existing synthesiser,
+    // column by column and, within a column, row 6 before rows 0 to 5.
+    template <typename Function>
+    void forEachVoice(Function&& fn);
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(PlaudixProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PlaudixProcessor)
+};
+
+template <typename Function>
+void PlaudixProcessor::forEachVoice(Function&& fn)
+{
+    static constexpr int kRowOrder[kNumRows] = {kMainRow, 0, 1, 2, 3, 4, 5};
+    for (int column = 0; column < kNumColumns; ++column)
+        for (const int row : kRowOrder)
+            if (auto* synth = synths[row][column].get())
+                for (int index = 0; index < synth->getNumVoices(); ++index)
+                    if (auto* voice = dynamic_cast<tavir::ClapVoice*>(synth->getVoice(index)))
+                        fn(*voice, row, column);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "GlobalSettings.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The maker's framework processor: the answers every product gives the host, the settings record,
+// the preset and lock state and the interface settings that outlive the editor.
+class TavirProcessor : public virtual juce::AudioProcessor
+{
+public:
+    static constexpr int kDefaultUiRefreshIntervalMs = 55;
+    static constexpr double kDefaultSampleRate = 44100.0;
+    static constexpr int kDefaultBlockSize = 256;
+
+    // displayName and makerName are given with spaces; the settings record gets them without.
+    TavirProcessor(const juce::String& displayName, const juce::String& makerName);
+    ~TavirProcessor() override;
+
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    const juce::String getName() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    bool silenceInProducesSilenceOut() const override;
+    double getTailLengthSeconds() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    bool hasEditor() const override;
+
+    virtual void setBypass(bool shouldBeBypassed);
+
+    const juce::String displayName;
+
+    std::atomic<bool> bypassed{false};
+    juce::String presetName;
+    double windowScale = 1.0;
+    float brightness = 0.0f;
+    float contrast = 0.0f;
+    juce::StringArray lockedParameters;
+    juce::String randomLockText;
+    juce::String lockedParametersText;
+    // Written by prepareToPlay, read by the parameter dispatcher on any thread.
+    std::atomic<double> sampleRate{kDefaultSampleRate};
+    std::atomic<int> blockSize{kDefaultBlockSize};
+    int uiRefreshIntervalMs = kDefaultUiRefreshIntervalMs;
+    bool leftHandedMouse = false;
+    bool accelerateGui = false;
+    tavir::GlobalSettings globalSettings;
+    juce::Random random;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TavirProcessor)
+};
