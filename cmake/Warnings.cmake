@@ -11,7 +11,10 @@ endif()
 function(plaudix_add_part_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    # Hidden like JUCE itself: nothing of ours is exported from the plug-in module.
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
+                                             CXX_VISIBILITY_PRESET hidden
+                                             VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC plaudix_juce ${ARG_DEPENDS} PRIVATE plaudix_warnings)
 endfunction()
