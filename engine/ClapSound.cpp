@@ -1,0 +1,32 @@
+#include "ClapSound.h"
+
+namespace tavir
+{
+
+ClapSound::ClapSound(const juce::String& soundName, juce::AudioFormatReader& reader,
+                     const juce::BigInteger& notes, int rootMidiNote, double maxLengthSeconds)
+    : name(soundName), sourceSampleRate(reader.sampleRate), midiNotes(notes), rootNote(rootMidiNote)
+{
+    // A reader without channels is treated like an empty one: there is nothing a voice could read.
+    if (reader.sampleRate > 0.0 && reader.lengthInSamples > 0 && reader.numChannels > 0)
+    {
+        const auto maxLength = static_cast<juce::int64>(reader.sampleRate * maxLengthSeconds);
+        length = static_cast<int>(juce::jmax<juce::int64>(0, juce::jmin(reader.lengthInSamples, maxLength)));
+        data.setSize(juce::jmin(kMaxChannels, static_cast<int>(reader.numChannels)), length + kGuardSamples);
+        reader.read(&data, 0, length + kGuardSamples, 0, true, true);
+    }
+}
+
+ClapSound::~ClapSound() = default;
+
+bool ClapSound::appliesToNote(int midiNoteNumber)
+{
+    return midiNotes[midiNoteNumber];
+}
+
+bool ClapSound::appliesToChannel(int)
+{
+    return true;
+}
+
+} // namespace tavir

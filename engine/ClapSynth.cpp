@@ -1,0 +1,77 @@
+#include "ClapSynth.h"
+
+#include "ClapVoice.h"
+
+namespace tavir
+{
+
+ClapSynth::ClapSynth() = default;
+
+ClapSynth::~ClapSynth() = default;
+
+void ClapSynth::noteOn(int midiChannel, int midiNoteNumber, float velocity)
+{
+    const juce::ScopedLock sl(lock);
+
+    const int numSounds = getNumSounds();
+    if (numSounds == 0)
+        return;
+
+    // The position runs over nine places whatever the number of sounds; with fewer sounds it
+    // wraps onto them so no position ever lies past the last sound.
+    const auto sound = getSound(numSounds == 1 ? 0 : roundRobinIndex % numSounds);
+
+    if (sound->appliesToNote(midiNoteNumber) && sound->appliesToChannel(midiChannel))
+    {
+        for (auto* voice : voices)
+            if (voice->getCurrentlyPlayingNote() == midiNoteNumber && voice->isPlayingChannel(midiChannel))
+                stopVoice(voice, 1.0f, true);
+
+        if (auto* voice = findFreeVoice(sound.get(), midiChannel, midiNoteNumber, true))
+            startVoice(voice, sound.get(), midiChannel, midiNoteNumber, velocity);
+    }
+
+    if (roundRobin.load(std::memory_order_relaxed))
+    {
+        ++roundRobinIndex;
+        if (roundRobinIndex >= kRoundRobinPositions)
+            roundRobinIndex = 0;
+    }
+}
+
+void ClapSynth::handleMidiEvent(const juce::MidiMessage& message)
+{
+    const int channel = message.getChannel();
+
+    if (message.isNoteOn())
+    {
+        for (int i = 0; i < getNumVoices(); ++i)
+            if (auto* voice = dynamic_cast<ClapVoice*>(getVoice(i)))
+                if (voice->ampEnvelope.isActive())
+                    voice->ampEnvelope.release();
+
+        noteOn(channel, message.getNoteNumber(), message.getFloatVelocity());
+    }
+    else if (message.isNoteOff())
+    {
+        noteOff(channel, message.getNoteNumber(), message.getFloatVelocity(), true);
+    }
+    else if (message.isAllNotesOff() || message.isAllSoundOff())
+    {
+        allNotesOff(channel, true);
+    }
+    else if (message.isPitchWheel())
+    {
+        // The synthesiser deliberately does not track the pitch wheel.
+    }
+    else if (message.isAftertouch())
+    {
+        handleAftertouch(channel, message.getNoteNumber(), message.getAfterTouchValue());
+    }
+    else if (message.isController())
+    {
+        handleController(channel, message.getControllerNumber(), message.getControllerValue());
+    }
+}
+
+} // namespace tavir

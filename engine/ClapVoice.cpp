@@ -1,0 +1,310 @@
+#include "ClapVoice.h"
+
+#include "ClapSound.h"
+
+#include <cmath>
+
+namespace tavir
+{
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+constexpr float kEnvelopeTargetRatio = 0.0001f;
+constexpr int kInitialFilterType = BiquadFilter::peak;
+constexpr double kInitialFilterFrequencyHz = 1300.0;
+constexpr double kInitialFilterQ = 0.707;
+constexpr double kInitialFilterGainDb = 1.0;
+constexpr double kDefaultSampleRate = 44100.0;
+constexpr float kDefaultAttackSamples = 4.41f;
+constexpr double kAttackSeconds = 0.0001;
+constexpr float kInitialDecaySamples = 1000.0f;
+constexpr double kReleaseScale = 5.0;
+constexpr double kHardStopFadeSeconds = 0.00035;
+constexpr float kFilterRampSeconds = 0.01f;
+constexpr double kMaxVelocityGain = 0.7;
+constexpr double kRandomGainSpread = 0.42;
+constexpr double kRandomDetuneSemitones = 0.02;
+constexpr double kRandomPitchSpreadSemitones = 2.5;
+constexpr int kUntunedNote = 60;
+constexpr float kLowestPitch = 1.0f;
+constexpr float kHighestPitch = 127.0f;
+constexpr double kSilenceLevel = 1.0e-6;
+
+double fadeStepFor(double rate)
+{
+    // The divisor is rounded to float first; kept so the fade length matches at every rate.
+    return static_cast<double>(1.0f / static_cast<float>(kHardStopFadeSeconds * rate));
+}
+} // namespace
+
+ClapVoice::ClapVoice() : fadeStep(fadeStepFor(kDefaultSampleRate))
+{
+    // Ratios first: their setters do not recompute the coefficients that the lengths set below.
+    ampEnvelope.setTargetRatioA(kEnvelopeTargetRatio);
+    ampEnvelope.setTargetRatioDR(kEnvelopeTargetRatio);
+    voiceFilter.setParameters(kInitialFilterType, kInitialFilterFrequencyHz / kDefaultSampleRate,
+                              kInitialFilterQ, kInitialFilterGainDb);
+    setAmpAttack(kDefaultAttackSamples);
+    setAmpDecay(kInitialDecaySamples);
+    setAmpSustain(0.0f);
+    setAmpRelease(0.0f);
+}
+
+ClapVoice::~ClapVoice() = default;
+
+bool ClapVoice::canPlaySound(juce::SynthesiserSound* sound)
+{
+    return dynamic_cast<ClapSound*>(sound) != nullptr;
+}
+
+void ClapVoice::startNote(int midiNoteNumber, float velocity, juce::SynthesiserSound* sound, int)
+{
+    auto* clapSound = dynamic_cast<ClapSound*>(sound);
+    if (clapSound == nullptr)
+    {
+        clearCurrentNote();
+        return;
+    }
+
+    delayCounter = 0;
+    rootNote = clapSound->rootNote;
+    sourceSampleRate = clapSound->sourceSampleRate;
+
+    note = tuned.load(relaxed) ? midiNoteNumber : kUntunedNote;
+
+    if (velocitySensitive.load(relaxed))
+    {
+        float shaped = velocity;
+        switch (dynamicCurve.load(relaxed))
+        {
+        case kCurveHard:
+            shaped = std::pow(velocity, 3.0f);
+            break;
+        case kCurveSoft:
+            shaped = std::pow(velocity, 0.5f);
+            break;
+        default:
+            break;
+        }
+        velocityGain = static_cast<float>(static_cast<double>(shaped) * kMaxVelocityGain);
+    }
+    else
+    {
+        velocityGain = static_cast<float>(kMaxVelocityGain);
+    }
+
+    const float currentRandomness = randomness.load(relaxed);
+    const float r0 = random.nextFloat();
+    ampEnvelope.start();
+    velocityGain = static_cast<float>(static_cast<double>(r0 * currentRandomness) * kRandomGainSpread +
+                                      static_cast<double>(velocityGain));
+
+    position = 0.0;
+
+    float basePitch = static_cast<float>(note);
+    if (!isCustomSample.load(relaxed))
+    {
+        const float r1 = random.nextFloat();
+        const float notePlusTone = static_cast<float>(note) + modulation[0].load(relaxed);
+        basePitch =
+            static_cast<float>((2.0 * r1 - 1.0) * kRandomDetuneSemitones + static_cast<double>(notePlusTone));
+    }
+
+    const float r2 = random.nextFloat();
+    float p = static_cast<float>((2.0 * r2 - 1.0) * kRandomPitchSpreadSemitones * currentRandomness +
+                                 static_cast<double>(basePitch));
+    if (p <= 0.0f)
+        p = kLowestPitch;
+    else if (p >= kHighestPitch)
+        p = kHighestPitch;
+    pitch = p;
+
+    stopped = false;
+    playbackRatio = std::pow(2.0, static_cast<double>(p - static_cast<float>(rootNote)) / 12.0) *
+                    sourceSampleRate / sampleRate;
+    fadeGain = 1.0;
+}
+
+void ClapVoice::stopNote(float, bool allowTailOff)
+{
+    if (!oneShot.load(relaxed) && ampEnvelope.isActive())
+        ampEnvelope.release();
+    stopped = true;
+    tailOffRequested = allowTailOff;
+    fadeGain = 1.0;
+}
+
+void ClapVoice::endNote()
+{
+    stopNote(0.0f, false);
+    clearCurrentNote();
+}
+
+void ClapVoice::pitchWheelMoved(int) {}
+
+void ClapVoice::controllerMoved(int, int) {}
+
+void ClapVoice::renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    const auto soundPtr = getCurrentlyPlayingSound();
+    const auto* sound = dynamic_cast<const ClapSound*>(soundPtr.get());
+
+    if (sound != nullptr && outputBuffer.getNumChannels() > 0)
+    {
+        const int soundLength = sound->length;
+        const int soundChannels = sound->data.getNumChannels();
+        const bool stereoSound = soundChannels > 1;
+        const float* left = soundChannels > 0 ? sound->data.getReadPointer(0) : nullptr;
+        const float* right = stereoSound ? sound->data.getReadPointer(1) : nullptr;
+        float* outLeft = outputBuffer.getWritePointer(0);
+        float* outRight = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer(1) : nullptr;
+
+        for (int i = startSample; i < startSample + numSamples; ++i)
+        {
+            if (delayCounter < startDelaySamples.load(relaxed))
+            {
+                ++delayCounter;
+                continue;
+            }
+
+            const float e = ampEnvelope.process();
+            lastEnvelopeLevel = e;
+            if (static_cast<double>(e) <= kSilenceLevel)
+                continue;
+
+            const int k = static_cast<int>(position);
+            const double f = position - k;
+            if (k + 1 >= soundLength)
+            {
+                endNote();
+                return;
+            }
+
+            const float g = e * velocityGain;
+            const double inLeft = static_cast<float>(
+                (static_cast<double>(left[k]) * (1.0 - f) + static_cast<double>(left[k + 1]) * f) * g);
+
+            voiceFilter.advanceRamps();
+            double yLeft = voiceFilter.processSample(0, inLeft);
+            double yRight = yLeft;
+            if (stereoSound)
+            {
+                const double inRight = static_cast<float>(
+                    (static_cast<double>(right[k]) * (1.0 - f) + static_cast<double>(right[k + 1]) * f) * g);
+                yRight = voiceFilter.processSample(1, inRight);
+            }
+
+            if (stopped && !tailOffRequested)
+            {
+                if (fadeGain <= 0.0)
+                {
+                    clearCurrentNote();
+                    return;
+                }
+                yLeft *= fadeGain;
+                yRight *= fadeGain;
+                fadeGain -= fadeStep;
+            }
+
+            outLeft[i] += static_cast<float>(yLeft);
+            if (outRight != nullptr)
+                outRight[i] += static_cast<float>(yRight);
+
+            position += playbackRatio;
+            if (position >= soundLength)
+            {
+                endNote();
+                return;
+            }
+        }
+    }
+
+    if (tailOffRequested && static_cast<double>(lastEnvelopeLevel) < kSilenceLevel)
+    {
+        clearCurrentNote();
+        tailOffRequested = false;
+    }
+}
+
+void ClapVoice::setCurrentPlaybackSampleRate(double newRate)
+{
+    juce::SynthesiserVoice::setCurrentPlaybackSampleRate(newRate);
+
+    double rate = kDefaultSampleRate;
+    float attack = kDefaultAttackSamples;
+    if (newRate > 0.0)
+    {
+        rate = newRate;
+        attack = static_cast<float>(kAttackSeconds * rate);
+    }
+
+    setAmpAttack(attack);
+    setAmpRelease(0.0f);
+    voiceFilter.prepare(rate, kFilterRampSeconds);
+    setFilterFrequency(filterFrequencyHz.load(relaxed));
+    sampleRate = rate;
+    fadeGain = 1.0;
+    fadeStep = fadeStepFor(rate);
+}
+
+void ClapVoice::setAmpAttack(float samples)
+{
+    ampEnvelope.setAttackRate(samples);
+}
+
+void ClapVoice::setAmpDecay(float samples)
+{
+    ampEnvelope.setDecayRate(samples);
+}
+
+void ClapVoice::setAmpSustain(float level)
+{
+    ampEnvelope.setSustainLevel(level);
+}
+
+void ClapVoice::setAmpRelease(float value)
+{
+    ampEnvelope.setReleaseRate(
+        static_cast<float>(static_cast<double>(value) * kReleaseScale * getSampleRate()));
+}
+
+void ClapVoice::setVelocity(bool shouldBeVelocitySensitive)
+{
+    velocitySensitive.store(shouldBeVelocitySensitive, relaxed);
+}
+
+void ClapVoice::setTuned(bool shouldBeTuned)
+{
+    tuned.store(shouldBeTuned, relaxed);
+}
+
+void ClapVoice::setDynamicCurve(int curve)
+{
+    dynamicCurve.store(curve, relaxed);
+}
+
+void ClapVoice::setOneShot(bool shouldBeOneShot)
+{
+    oneShot.store(shouldBeOneShot, relaxed);
+}
+
+void ClapVoice::setFilterFrequency(float hz)
+{
+    voiceFilter.setFrequencyHz(hz);
+    filterFrequencyHz.store(hz, relaxed);
+}
+
+void ClapVoice::setFilterGain(float dB)
+{
+    voiceFilter.setGainDb(dB);
+}
+
+void ClapVoice::setModulation(int slot, float value)
+{
+    if (slot >= 0 && slot < kNumModulationSlots)
+        modulation[slot].store(value, relaxed);
+}
+
+} // namespace tavir

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "AdsrEnvelope.h"
+#include "BiquadFilter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+
+namespace tavir
+{
+
+// Plays one ClapSound: waits a start delay, reads the sample at a pitch from the note, the tuning
+// option and the randomness, shapes it with an amplitude envelope and a velocity gain and passes
+// it through its own peak filter. Fields marked atomic are written from other threads while the
+// audio thread renders.
+class ClapVoice : public juce::SynthesiserVoice
+{
+public:
+    static constexpr int kNumModulationSlots = 16;
+    static constexpr int kCurveLinear = 0;
+    static constexpr int kCurveHard = 1;
+    static constexpr int kCurveSoft = 2;
+
+    ClapVoice();
+    ~ClapVoice() override;
+
+    bool canPlaySound(juce::SynthesiserSound* sound) override;
+    void startNote(int midiNoteNumber, float velocity, juce::SynthesiserSound* sound,
+                   int currentPitchWheelPosition) override;
+    void stopNote(float velocity, bool allowTailOff) override;
+    void pitchWheelMoved(int newPitchWheelValue) override;
+    void controllerMoved(int controllerNumber, int newControllerValue) override;
+    using juce::SynthesiserVoice::renderNextBlock;
+    void renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
+    void setCurrentPlaybackSampleRate(double newRate) override;
+
+    void setAmpAttack(float samples);
+    void setAmpDecay(float samples);
+    void setAmpSustain(float level);
+    void setAmpRelease(float value);
+    void setVelocity(bool shouldBeVelocitySensitive);
+    void setTuned(bool shouldBeTuned);
+    void setDynamicCurve(int curve);
+    void setOneShot(bool shouldBeOneShot);
+    void setFilterFrequency(float hz);
+    void setFilterGain(float dB);
+    void setModulation(int slot, float value);
+
+    juce::Random random;
+    AdsrEnvelope ampEnvelope;
+    BiquadFilter voiceFilter;
+    double sampleRate = 44100.0;
+    std::atomic<int> startDelaySamples{6500};
+    int delayCounter = 0;
+    std::atomic<float> randomness{0.0f};
+    std::atomic<bool> isCustomSample{false};
+    int note = 60;
+    float pitch = 60.0f;
+    float velocityGain = 0.0f;
+    std::atomic<bool> velocitySensitive{false};
+    std::atomic<bool> tuned{false};
+    std::atomic<int> dynamicCurve{kCurveLinear};
+    std::atomic<bool> oneShot{true};
+    bool stopped = false;
+    bool tailOffRequested = false;
+    float lastEnvelopeLevel = 1.0f;
+    std::atomic<float> modulation[kNumModulationSlots] = {};
+    std::atomic<float> filterFrequencyHz{1.0f};
+    double fadeGain = 1.0;
+    double fadeStep;
+    double playbackRatio = 1.0;
+    double position = 0.0;
+    int rootNote = 60;
+    double sourceSampleRate = 44100.0;
+
+private:
+    void endNote();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ClapVoice)
+};
+
+} // namespace tavir

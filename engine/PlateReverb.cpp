@@ -1,0 +1,277 @@
+#include "PlateReverb.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr double kDiffuser1Seconds = 0.0048;
+constexpr double kDiffuser2Seconds = 0.0036;
+constexpr double kDiffuser3Seconds = 0.0127;
+constexpr double kDiffuser4Seconds = 0.0093;
+constexpr float kDiffuserGain12 = 0.75f;
+constexpr float kDiffuserGain34 = 0.625f;
+
+constexpr double kEarlyLeftSeconds = 0.089;
+constexpr double kEarlyLeftTapSeconds[] = {0.0219, 0.0354, 0.0389, 0.0414, 0.0692, 0.0};
+constexpr double kEarlyRightSeconds = 0.069;
+constexpr double kEarlyRightTapSeconds[] = {0.011, 0.0182, 0.0189, 0.0213, 0.0431, 0.0};
+constexpr float kEarlyTapWeights[] = {0.6f, 0.4f, 0.3f, 0.3f, 0.1f, 0.1f};
+
+// Tank lines scale with the size as well as the rate.
+constexpr double kLeftAllpass1Seconds = 0.02;
+constexpr double kLeftAllpass2Seconds = 0.06;
+constexpr double kLeftAllpass2TapSeconds[] = {0.006, 0.041};
+constexpr double kRightAllpass1Seconds = 0.03;
+constexpr double kRightAllpass2Seconds = 0.089;
+constexpr double kRightAllpass2TapSeconds[] = {0.031, 0.011};
+constexpr double kLeftDelay1Seconds = 0.15;
+constexpr double kLeftDelay1TapSeconds[] = {0.067, 0.011, 0.121};
+constexpr double kLeftDelay2Seconds = 0.12;
+constexpr double kLeftDelay2TapSeconds[] = {0.036, 0.089};
+constexpr double kRightDelay1Seconds = 0.14;
+constexpr double kRightDelay1TapSeconds[] = {0.0089, 0.099, 0.0};
+constexpr double kRightDelay2Seconds = 0.11;
+constexpr double kRightDelay2TapSeconds[] = {0.067, 0.0041};
+
+constexpr float kCutoffRangeHz = 18400.0f;
+constexpr float kLowestCutoffHz = 100.0f;
+constexpr float kMaxPreDelayMs = 200.0f;
+constexpr float kDecayScale = 0.7995f;
+constexpr float kDecayOffset = 0.005f;
+constexpr float kDecayDiffusion2Offset = 0.15f;
+constexpr float kDecayDiffusion2Min = 0.25f;
+constexpr float kDecayDiffusion2Max = 0.5f;
+constexpr float kTankTapWeight = 0.6f;
+constexpr double kSizeScale = 0.95;
+constexpr double kSizeOffset = 0.05;
+
+template <size_t NumTaps>
+void configureLine(ReverbDelayLine& line, double scale, double lengthSeconds,
+                   const double (&tapSeconds)[NumTaps])
+{
+    line.setLength(ReverbDelayLine::clampLength(lengthSeconds * scale));
+    for (size_t tap = 0; tap < NumTaps; ++tap)
+        line.setTapOffset(static_cast<int>(tap), ReverbDelayLine::clampLength(tapSeconds[tap] * scale));
+    line.restart();
+}
+
+void configureLine(ReverbDelayLine& line, double scale, double lengthSeconds)
+{
+    line.setLength(ReverbDelayLine::clampLength(lengthSeconds * scale));
+    line.restart();
+}
+
+void updateFilter(SvfFilter& filter, float cutoffHz)
+{
+    filter.cutoff = cutoffHz;
+    filter.updateCoefficient();
+}
+} // namespace
+
+PlateReverb::PlateReverb()
+{
+    reset();
+}
+
+void PlateReverb::configureInputLines()
+{
+    const double rate = sampleRate;
+    configureLine(inputDiffuser1, rate, kDiffuser1Seconds);
+    configureLine(inputDiffuser2, rate, kDiffuser2Seconds);
+    configureLine(inputDiffuser3, rate, kDiffuser3Seconds);
+    configureLine(inputDiffuser4, rate, kDiffuser4Seconds);
+    configureLine(earlyLeft, rate, kEarlyLeftSeconds, kEarlyLeftTapSeconds);
+    configureLine(earlyRight, rate, kEarlyRightSeconds, kEarlyRightTapSeconds);
+    preDelay.restart();
+}
+
+void PlateReverb::configureTankLines()
+{
+    const double scale = static_cast<double>(sampleRate) * static_cast<double>(size);
+    configureLine(leftAllpass1, scale, kLeftAllpass1Seconds);
+    configureLine(leftAllpass2, scale, kLeftAllpass2Seconds, kLeftAllpass2TapSeconds);
+    configureLine(rightAllpass1, scale, kRightAllpass1Seconds);
+    configureLine(rightAllpass2, scale, kRightAllpass2Seconds, kRightAllpass2TapSeconds);
+    configureLine(leftDelay1, scale, kLeftDelay1Seconds, kLeftDelay1TapSeconds);
+    configureLine(leftDelay2, scale, kLeftDelay2Seconds, kLeftDelay2TapSeconds);
+    configureLine(rightDelay1, scale, kRightDelay1Seconds, kRightDelay1TapSeconds);
+    configureLine(rightDelay2, scale, kRightDelay2Seconds, kRightDelay2TapSeconds);
+}
+
+void PlateReverb::reset()
+{
+    coefficientCounter = 0;
+    for (auto* filter : {&inputFilterLeft, &inputFilterRight, &dampingLeft, &dampingRight})
+    {
+        filter->setSampleRate(sampleRate);
+        filter->updateCoefficient();
+        filter->clearState();
+    }
+    configureInputLines();
+    configureTankLines();
+}
+
+void PlateReverb::setParameter(int index, float value)
+{
+    switch (index)
+    {
+    case dampingParameter:
+        dampingStored = 1.0f - value;
+        break;
+    case decayDiffusionParameter:
+        decayDiffusion1 = value;
+        break;
+    case bandwidthParameter:
+        bandwidth = value;
+        break;
+    case decayParameter:
+        decay = value;
+        break;
+    case preDelayParameter:
+        preDelayAmount = value;
+        break;
+    case sizeParameter:
+        size = static_cast<float>(static_cast<double>(value) * kSizeScale + kSizeOffset);
+        configureTankLines();
+        break;
+    case outputGainParameter:
+        outputGain = value;
+        break;
+    case mixParameter:
+        mix = value;
+        break;
+    case lateBalanceParameter:
+        lateBalance = value;
+        break;
+    default:
+        break;
+    }
+}
+
+void PlateReverb::process(const float* const* input, float* const* output, int numSamples)
+{
+    if (numSamples < 1)
+        return;
+
+    const float blockLength = static_cast<float>(numSamples);
+    const float mixTarget = mix;
+    const float inputCutoffTarget = bandwidth * kCutoffRangeHz + kLowestCutoffHz;
+    const float dampingCutoffTarget = dampingStored * kCutoffRangeHz + kLowestCutoffHz;
+    const float preDelayTarget = kMaxPreDelayMs * preDelayAmount * (sampleRate / 1000.0f);
+    const float decayTarget = kDecayScale * decay + kDecayOffset;
+    const float mixStep = (mixTarget - mixRamp) / blockLength;
+    const float inputCutoffStep = (inputCutoffTarget - inputCutoffRamp) / blockLength;
+    const float dampingCutoffStep = (dampingCutoffTarget - dampingCutoffRamp) / blockLength;
+    const float preDelayStep = (preDelayTarget - preDelayRamp) / blockLength;
+    const float decayStep = (decayTarget - decayRamp) / blockLength;
+    const int lastSample = numSamples - 1;
+
+    const float* inLeft = input[0];
+    const float* inRight = input[1];
+    float* outLeft = output[0];
+    float* outRight = output[1];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float inL = inLeft[i];
+        const float inR = inRight[i];
+
+        // The last step lands on the targets exactly, so rounding never accumulates across blocks.
+        if (i < lastSample)
+        {
+            mixRamp += mixStep;
+            inputCutoffRamp += inputCutoffStep;
+            dampingCutoffRamp += dampingCutoffStep;
+            preDelayRamp += preDelayStep;
+            decayRamp += decayStep;
+        }
+        else
+        {
+            mixRamp = mixTarget;
+            inputCutoffRamp = inputCutoffTarget;
+            dampingCutoffRamp = dampingCutoffTarget;
+            preDelayRamp = preDelayTarget;
+            decayRamp = decayTarget;
+        }
+
+        // The sine behind the filter coefficients is paid once per millisecond, not per sample.
+        if (coefficientCounter >= samplesPerMs)
+        {
+            updateFilter(inputFilterLeft, inputCutoffRamp);
+            updateFilter(inputFilterRight, inputCutoffRamp);
+            updateFilter(dampingLeft, dampingCutoffRamp);
+            updateFilter(dampingRight, dampingCutoffRamp);
+            coefficientCounter = 0;
+        }
+        ++coefficientCounter;
+
+        const float preDelayClamped =
+            std::clamp(preDelayRamp, 0.0f, static_cast<float>(ReverbDelayLine::kCapacitySamples));
+        const int32_t preDelayLength = static_cast<int32_t>(preDelayClamped);
+        decayDiffusion2 =
+            std::clamp(decayRamp + kDecayDiffusion2Offset, kDecayDiffusion2Min, kDecayDiffusion2Max);
+
+        const float fL = inputFilterLeft.process(inL);
+        const float fR = inputFilterRight.process(inR);
+
+        const float eL0 = earlyLeft.readOutput();
+        earlyLeft.writeAndAdvance(0.5f * fL + 0.3f * fR);
+        earlyLeft.advanceTaps();
+        float earlyL = eL0;
+        for (int tap = 0; tap < ReverbDelayLine::kMaxTaps; ++tap)
+            earlyL += kEarlyTapWeights[tap] * earlyLeft.tap(tap);
+        earlyL += (0.4f * fL + 0.2f * fR) * 0.5f;
+
+        const float eR0 = earlyRight.readOutput();
+        earlyRight.writeAndAdvance(0.3f * fL + 0.5f * fR);
+        earlyRight.advanceTaps();
+        float earlyR = eR0;
+        for (int tap = 0; tap < ReverbDelayLine::kMaxTaps; ++tap)
+            earlyR += kEarlyTapWeights[tap] * earlyRight.tap(tap);
+        earlyR += (0.2f * fL + 0.4f * fR) * 0.5f;
+
+        const float p = preDelay.readOutput();
+        preDelay.length = preDelayLength;
+        preDelay.writeAndAdvance((fL + fR) * 0.5f);
+
+        float s = inputDiffuser1.processAllpass(p, kDiffuserGain12);
+        s = inputDiffuser2.processAllpass(s, kDiffuserGain12);
+        s = inputDiffuser3.processAllpass(s, kDiffuserGain34);
+        s = inputDiffuser4.processAllpass(s, kDiffuserGain34);
+
+        const float leftIn = leftAllpass1.processAllpass(s + feedbackToLeft, decayDiffusion1);
+        const float leftDelayed = leftDelay1.readOutput();
+        leftDelay1.writeAndAdvance(leftIn);
+        const float leftDamped = dampingLeft.process(leftDelayed);
+        const float leftDiffused = leftAllpass2.processAllpass(leftDamped, decayDiffusion2);
+        const float kL = leftDelay2.readOutput();
+        leftDelay2.writeAndAdvance(leftDiffused);
+
+        const float rightIn = rightAllpass1.processAllpass(s + feedbackToRight, decayDiffusion1);
+        const float rightDelayed = rightDelay1.readOutput();
+        rightDelay1.writeAndAdvance(rightIn);
+        const float rightDamped = dampingRight.process(rightDelayed);
+        const float rightDiffused = rightAllpass2.processAllpass(rightDamped, decayDiffusion2);
+        const float kR = rightDelay2.readOutput();
+        rightDelay2.writeAndAdvance(rightDiffused);
+
+        feedbackToRight = kL * decayRamp;
+        feedbackToLeft = kR * decayRamp;
+
+        for (auto* line :
+             {&leftAllpass2, &rightAllpass2, &leftDelay1, &leftDelay2, &rightDelay1, &rightDelay2})
+            line->advanceTaps();
+
+        const float tankL = kTankTapWeight * (rightDelay1.tap(0) + rightDelay1.tap(1) - rightAllpass2.tap(0) +
+                                              rightDelay2.tap(0) - leftDelay1.tap(0) - leftAllpass2.tap(0) -
+                                              leftDelay2.tap(0));
+        const float tankR = kTankTapWeight *
+                            (leftDelay1.tap(1) + leftDelay1.tap(2) - leftAllpass2.tap(1) + leftDelay2.tap(1) -
+                             rightDelay1.tap(2) - rightAllpass2.tap(1) - rightDelay2.tap(1));
+
+        outLeft[i] =
+            (inL + (lateBalance * tankL + (1.0f - lateBalance) * earlyL - inL) * mixRamp) * outputGain;
+        outRight[i] =
+            (inR + (lateBalance * tankR + (1.0f - lateBalance) * earlyR - inR) * mixRamp) * outputGain;
+    }
+}
