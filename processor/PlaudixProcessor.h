@@ -41,6 +41,11 @@ public:
     static constexpr double kMaxSoundLengthSeconds = 10.0;
     static constexpr double kMaxCustomSampleSeconds = 6.0;
     static constexpr float kRepetitionThresholds[kNumRepetitionRows] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+    // The master filter is a low shelf cutting 30 dB; "Tone Freq" moves its corner.
+    static constexpr int kMasterFilterType = tavir::BiquadFilter::lowShelf;
+    static constexpr double kMasterFilterFrequencyHz = 100.0;
+    static constexpr double kMasterFilterQ = 0.7;
+    static constexpr double kMasterFilterGainDb = -30.0;
 
     PlaudixProcessor();
     ~PlaudixProcessor() override;
