@@ -166,20 +166,19 @@ public:
     tavir::AudioBufferHelper bufferHelper;
 
 private:
+    static BusesProperties makeBusesProperties();
     void loadBuiltInFamily(int column, const std::array<std::pair<const char*, int>, kNumPositions>& samples);
     void createParameters();
 
     // Calls fn (ClapVoice&, int row, int column) on every voice of every existing synthesiser,
     // column by column and, within a column, row 6 before rows 0 to 5.
-    template <typename Function>
-    void forEachVoice(Function&& fn);
+    template <typename Function> void forEachVoice(Function&& fn);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PlaudixProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PlaudixProcessor)
 };
 
-template <typename Function>
-void PlaudixProcessor::forEachVoice(Function&& fn)
+template <typename Function> void PlaudixProcessor::forEachVoice(Function&& fn)
 {
     static constexpr int kRowOrder[kNumRows] = {kMainRow, 0, 1, 2, 3, 4, 5};
     for (int column = 0; column < kNumColumns; ++column)

@@ -16,15 +16,16 @@ bool matchesAny(const juce::String& lowerText, std::initializer_list<const char*
 } // namespace
 
 TavirParameterBool::TavirParameterBool(const juce::ParameterID& nameAndVersion, int index, bool defaultOn,
-                                       ParameterChangeCallback changeCallback, const juce::StringArray& valueStrings)
+                                       ParameterChangeCallback changeCallback,
+                                       const juce::StringArray& offOnTexts)
     : juce::RangedAudioParameter(juce::ParameterID(juce::String(index), nameAndVersion.getVersionHint()),
                                  nameAndVersion.getParamID())
 {
     const float initial = defaultOn ? 1.0f : 0.0f;
     value.store(initial);
     defaultValue = initial;
-    const juce::String offText = valueStrings[0];
-    const juce::String onText = valueStrings[1];
+    const juce::String offText = offOnTexts[0];
+    const juce::String onText = offOnTexts[1];
     boolToText = [offText, onText](bool on, int) { return on ? onText : offText; };
     textToBool = [offText, onText](const juce::String& text)
     {
@@ -40,7 +41,10 @@ TavirParameterBool::TavirParameterBool(const juce::ParameterID& nameAndVersion, 
 
 TavirParameterBool::~TavirParameterBool() = default;
 
-float TavirParameterBool::getValue() const { return value.load(); }
+float TavirParameterBool::getValue() const
+{
+    return value.load();
+}
 
 void TavirParameterBool::setValue(float newValue)
 {
@@ -49,23 +53,44 @@ void TavirParameterBool::setValue(float newValue)
         onChange(getName(kNameLength), value.load());
 }
 
-float TavirParameterBool::getDefaultValue() const { return defaultValue; }
+float TavirParameterBool::getDefaultValue() const
+{
+    return defaultValue;
+}
 
-int TavirParameterBool::getNumSteps() const { return 2; }
+int TavirParameterBool::getNumSteps() const
+{
+    return 2;
+}
 
-bool TavirParameterBool::isDiscrete() const { return true; }
+bool TavirParameterBool::isDiscrete() const
+{
+    return true;
+}
 
-bool TavirParameterBool::isBoolean() const { return true; }
+bool TavirParameterBool::isBoolean() const
+{
+    return true;
+}
 
 juce::String TavirParameterBool::getText(float v, int maximumLength) const
 {
     return boolToText(v >= 0.5f, maximumLength);
 }
 
-float TavirParameterBool::getValueForText(const juce::String& text) const { return textToBool(text) ? 1.0f : 0.0f; }
+float TavirParameterBool::getValueForText(const juce::String& text) const
+{
+    return textToBool(text) ? 1.0f : 0.0f;
+}
 
-const juce::NormalisableRange<float>& TavirParameterBool::getNormalisableRange() const { return range; }
+const juce::NormalisableRange<float>& TavirParameterBool::getNormalisableRange() const
+{
+    return range;
+}
 
-void TavirParameterBool::setDefaultToCurrentValue() { defaultValue = value.load(); }
+void TavirParameterBool::setDefaultToCurrentValue()
+{
+    defaultValue = value.load();
+}
 
 } // namespace tavir

@@ -28,7 +28,8 @@ int decimalsForInterval(float interval)
 
 TavirParameterFloat::TavirParameterFloat(const juce::ParameterID& nameAndVersion, int index,
                                          ParameterChangeCallback changeCallback, RangeType rangeType,
-                                         bool meta, float defaultNormalised, juce::Range<float> startEnd)
+                                         bool metaParameter, float defaultNormalised,
+                                         juce::Range<float> startEnd)
     : juce::RangedAudioParameter(juce::ParameterID(juce::String(index), nameAndVersion.getVersionHint()),
                                  nameAndVersion.getParamID()),
       range(makeNormalisableRange(rangeType, startEnd.getStart(), startEnd.getEnd()))
@@ -37,14 +38,14 @@ TavirParameterFloat::TavirParameterFloat(const juce::ParameterID& nameAndVersion
     valueToText = std::move(texts.valueToText);
     textToValue = std::move(texts.textToValue);
     onChange = std::move(changeCallback);
-    isMeta = meta;
+    isMeta = metaParameter;
     initialise(defaultNormalised);
 }
 
 TavirParameterFloat::TavirParameterFloat(const juce::ParameterID& nameAndVersion, int index,
                                          juce::NormalisableRange<float> newRange, ValueToTextFunction toText,
                                          TextToValueFunction fromText, ParameterChangeCallback changeCallback,
-                                         bool meta, float defaultNormalised)
+                                         bool metaParameter, float defaultNormalised)
     : juce::RangedAudioParameter(juce::ParameterID(juce::String(index), nameAndVersion.getVersionHint()),
                                  nameAndVersion.getParamID()),
       range(std::move(newRange)), valueToText(std::move(toText)), textToValue(std::move(fromText))
@@ -61,7 +62,7 @@ TavirParameterFloat::TavirParameterFloat(const juce::ParameterID& nameAndVersion
     if (!textToValue)
         textToValue = [](const juce::String& text) { return text.getFloatValue(); };
     onChange = std::move(changeCallback);
-    isMeta = meta;
+    isMeta = metaParameter;
     initialise(defaultNormalised);
 }
 
@@ -98,7 +99,10 @@ float TavirParameterFloat::getDefaultValue() const
     return range.convertTo0to1(range.snapToLegalValue(defaultValue));
 }
 
-int TavirParameterFloat::getNumSteps() const { return juce::AudioProcessorParameter::getNumSteps(); }
+int TavirParameterFloat::getNumSteps() const
+{
+    return juce::AudioProcessorParameter::getNumSteps();
+}
 
 juce::String TavirParameterFloat::getText(float normalisedValue, int maximumLength) const
 {
@@ -112,10 +116,19 @@ float TavirParameterFloat::getValueForText(const juce::String& text) const
     return juce::jlimit(0.0f, 1.0f, range.convertTo0to1(range.snapToLegalValue(real)));
 }
 
-bool TavirParameterFloat::isMetaParameter() const { return isMeta; }
+bool TavirParameterFloat::isMetaParameter() const
+{
+    return isMeta;
+}
 
-const juce::NormalisableRange<float>& TavirParameterFloat::getNormalisableRange() const { return range; }
+const juce::NormalisableRange<float>& TavirParameterFloat::getNormalisableRange() const
+{
+    return range;
+}
 
-void TavirParameterFloat::setDefaultToCurrentValue() { defaultValue = toRealValue(getValue()); }
+void TavirParameterFloat::setDefaultToCurrentValue()
+{
+    defaultValue = toRealValue(getValue());
+}
 
 } // namespace tavir

@@ -13,11 +13,13 @@ class TavirParameterFloat : public juce::RangedAudioParameter
 {
 public:
     TavirParameterFloat(const juce::ParameterID& nameAndVersion, int index, ParameterChangeCallback onChange,
-                        RangeType rangeType, bool isMeta, float defaultNormalised, juce::Range<float> startEnd);
+                        RangeType rangeType, bool isMeta, float defaultNormalised,
+                        juce::Range<float> startEnd);
 
-    TavirParameterFloat(const juce::ParameterID& nameAndVersion, int index, juce::NormalisableRange<float> range,
-                        ValueToTextFunction valueToText, TextToValueFunction textToValue,
-                        ParameterChangeCallback onChange, bool isMeta, float defaultNormalised);
+    TavirParameterFloat(const juce::ParameterID& nameAndVersion, int index,
+                        juce::NormalisableRange<float> range, ValueToTextFunction valueToText,
+                        TextToValueFunction textToValue, ParameterChangeCallback onChange, bool isMeta,
+                        float defaultNormalised);
 
     ~TavirParameterFloat() override;
 

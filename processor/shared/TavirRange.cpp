@@ -10,7 +10,10 @@ using Range = juce::NormalisableRange<float>;
 
 constexpr float kDecibelFloor = -100.0f;
 
-float identity(float, float, float v) { return v; }
+float identity(float, float, float v)
+{
+    return v;
+}
 
 float logFrom0to1(float start, float end, float proportion)
 {
@@ -58,11 +61,23 @@ float gainTo0to1(float start, float end, float v)
     return logTo0to1(start, end, v);
 }
 
-float panFrom0to1(float, float, float p) { return 200.0f * p - 100.0f; }
-float panTo0to1(float, float, float v) { return (100.0f + v) * 0.005f; }
+float panFrom0to1(float, float, float p)
+{
+    return 200.0f * p - 100.0f;
+}
+float panTo0to1(float, float, float v)
+{
+    return (100.0f + v) * 0.005f;
+}
 
-juce::String percentText(float v, int) { return juce::String(static_cast<int>(100.0f * v)) + "%"; }
-float percentValue(const juce::String& text) { return text.getFloatValue() / 100.0f; }
+juce::String percentText(float v, int)
+{
+    return juce::String(static_cast<int>(100.0f * v)) + "%";
+}
+float percentValue(const juce::String& text)
+{
+    return text.getFloatValue() / 100.0f;
+}
 
 juce::String decibelText(float linear, bool zeroIsMinusInfinity)
 {

@@ -1,0 +1,151 @@
+#include "PlaudixProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double kRampSeconds = 0.01;
+constexpr double kFallbackSampleRate = 44100.0;
+constexpr int kFallbackBlockSize = 256;
+constexpr int kNumRenderChannels = 2;
+
+constexpr double kClipCubic = 0.215166815390934;
+constexpr double kClipSquare = 1.05622909486427;
+constexpr double kClipKnee = 1.02718982441289;
+} // namespace
+
+float PlaudixProcessor::softClip(float input)
+{
+    const double x = input;
+    const double magnitude = std::abs(x);
+    const double squared = x * x;
+    const double y = ((kClipCubic * squared * magnitude + kClipSquare) * squared + magnitude + 1.0) * x;
+    return static_cast<float>(y / (std::abs(y) + kClipKnee));
+}
+
+void PlaudixProcessor::prepareScratchBuffers(int numSamples)
+{
+    for (auto* scratch : {&monoScratch, &reverbScratch})
+        if (scratch->getNumChannels() != kNumRenderChannels || scratch->getNumSamples() != numSamples)
+            scratch->setSize(kNumRenderChannels, numSamples, false, false, true);
+    if (!reverbScratch.hasBeenCleared())
+        reverbScratch.clear();
+}
+
+void PlaudixProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
+{
+    const double rate = newSampleRate > 0.0 ? newSampleRate : kFallbackSampleRate;
+    sampleRate = rate;
+    blockSize = samplesPerBlock >= 1 ? samplesPerBlock : kFallbackBlockSize;
+    prepareScratchBuffers(blockSize);
+
+    masterFilter.prepare(rate, static_cast<float>(kRampSeconds));
+    for (int column = 0; column < kNumColumns; ++column)
+    {
+        synths[kMainRow][column]->setCurrentPlaybackSampleRate(rate);
+        for (int row = 0; row < kNumRepetitionRows; ++row)
+            synths[row][column]->setCurrentPlaybackSampleRate(rate);
+    }
+
+    // Re-applying every parameter recomputes whatever depends on the sample rate.
+    for (auto* parameter : getParameters())
+        parameter->setValue(parameter->getValue());
+    updateVoiceParameters();
+
+    masterFilter.setParameters(kMasterFilterType, kMasterFilterFrequencyHz / rate, kMasterFilterQ,
+                               kMasterFilterGainDb);
+
+    plateReverb.sampleRate = static_cast<float>(rate);
+    plateReverb.samplesPerMs = static_cast<int32_t>(plateReverb.sampleRate / 1000.0f);
+    plateReverb.reset();
+    plateReverb.reset();
+
+    const int rampSamples = static_cast<int>(kRampSeconds * rate);
+    gainSmoother.prepare(rate, rampSamples);
+    reverbMixSmoother.prepare(rate, rampSamples);
+
+    keyboardState.reset();
+    suspendProcessing(false);
+}
+
+void PlaudixProcessor::releaseResources()
+{
+    masterFilter.reset();
+    keyboardState.reset();
+    plateReverb.reset();
+}
+
+void PlaudixProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = getTotalNumOutputChannels();
+    buffer.clear();
+    keyboardState.processNextMidiBuffer(midi, 0, numSamples, true);
+
+    // A bypassed block drops its notes: they never reach the synthesisers.
+    if (!bypassed.load(std::memory_order_relaxed))
+    {
+        prepareScratchBuffers(numSamples);
+        if (numChannels == kNumRenderChannels)
+        {
+            renderClaps(buffer, midi, numSamples);
+        }
+        else if (numChannels == 1)
+        {
+            if (!monoScratch.hasBeenCleared())
+                monoScratch.clear();
+            renderClaps(monoScratch, midi, numSamples);
+            bufferHelper.copyFirstChannel(buffer, monoScratch, numSamples);
+        }
+    }
+    midi.clear();
+}
+
+void PlaudixProcessor::renderClaps(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                                   int numSamples)
+{
+    renderClapsInto(buffer, midi, numSamples, reverbScratch, true);
+}
+
+void PlaudixProcessor::renderClapsInto(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                                       int numSamples, juce::AudioBuffer<float>& reverbOutput,
+                                       bool recordPeak)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int column = juce::jlimit(0, kNumColumns - 1, renderColumn.load(std::memory_order_relaxed));
+
+    for (int row = 0; row < kNumRepetitionRows; ++row)
+        if (repetitionsAmountParam != nullptr &&
+            repetitionsAmountParam->getValue() >= kRepetitionThresholds[row])
+            synths[row][column]->renderNextBlock(buffer, midi, 0, numSamples);
+    synths[kMainRow][column]->renderNextBlock(buffer, midi, 0, numSamples);
+
+    float* left = buffer.getWritePointer(0);
+    float* right = buffer.getWritePointer(1);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float gain = gainSmoother.advance();
+        masterFilter.advanceRamps();
+        left[i] = static_cast<float>(masterFilter.processSample(0, left[i] * gain));
+        right[i] = static_cast<float>(masterFilter.processSample(1, right[i] * gain));
+    }
+
+    plateReverb.process(buffer.getArrayOfReadPointers(), reverbOutput.getArrayOfWritePointers(), numSamples);
+
+    const float* wetLeft = reverbOutput.getReadPointer(0);
+    const float* wetRight = reverbOutput.getReadPointer(1);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float wet = reverbMixSmoother.advance();
+        left[i] += wet * wetLeft[i];
+        right[i] += wet * wetRight[i];
+    }
+
+    if (limiter.load(std::memory_order_relaxed))
+        for (float* channel : {left, right})
+            for (int i = 0; i < numSamples; ++i)
+                channel[i] = softClip(channel[i]);
+
+    if (recordPeak)
+        outputPeak.store(buffer.getMagnitude(0, numSamples), std::memory_order_relaxed);
+}

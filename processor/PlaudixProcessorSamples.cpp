@@ -1,0 +1,199 @@
+#include "PlaudixProcessor.h"
+
+#include "ClapSamples.h"
+#include "ClapSound.h"
+
+namespace
+{
+using SampleTable = std::array<std::pair<const char*, int>, PlaudixProcessor::kNumPositions>;
+
+// Notes 0 to 126: a clap never answers note 127.
+constexpr int kNumPlayableNotes = 127;
+// Above this a rate is not audio; it would also overflow the sound's length arithmetic.
+constexpr double kMaxCustomSampleRateHz = 768000.0;
+
+juce::BigInteger playableNotes()
+{
+    juce::BigInteger notes;
+    notes.setRange(0, kNumPlayableNotes, true);
+    return notes;
+}
+
+// Opens a custom WAV file and refuses headers that cannot describe real audio. The length is
+// bounded by what the file can hold, so a header claiming more data than the file has never
+// makes a sound read (or allocate) beyond it.
+std::unique_ptr<juce::AudioFormatReader> openCustomReader(juce::WavAudioFormat& format,
+                                                          const juce::File& file)
+{
+    auto stream = std::make_unique<juce::FileInputStream>(file);
+    if (!stream->openedOk())
+        return nullptr;
+    const juce::int64 fileBytes = stream->getTotalLength();
+    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(stream.release(), true));
+    if (reader == nullptr)
+        return nullptr;
+    if (reader->numChannels < 1 || reader->bitsPerSample < 1 || !(reader->sampleRate > 0.0) ||
+        reader->sampleRate > kMaxCustomSampleRateHz)
+        return nullptr;
+    const juce::int64 bytesPerFrame =
+        static_cast<juce::int64>(reader->numChannels) * ((reader->bitsPerSample + 7) / 8);
+    reader->lengthInSamples =
+        juce::jlimit<juce::int64>(0, fileBytes / bytesPerFrame, reader->lengthInSamples);
+    return reader;
+}
+} // namespace
+
+void PlaudixProcessor::load808Samples()
+{
+    loadBuiltInFamily(kColumn808, {{{ClapSamples::clap808_1_wav, ClapSamples::clap808_1_wavSize},
+                                    {ClapSamples::clap808_2_wav, ClapSamples::clap808_2_wavSize},
+                                    {ClapSamples::clap808_3_wav, ClapSamples::clap808_3_wavSize},
+                                    {ClapSamples::clap808_4_wav, ClapSamples::clap808_4_wavSize},
+                                    {ClapSamples::clap808_5_wav, ClapSamples::clap808_5_wavSize},
+                                    {ClapSamples::clap808_6_wav, ClapSamples::clap808_6_wavSize},
+                                    {ClapSamples::clap808_7_wav, ClapSamples::clap808_7_wavSize},
+                                    {ClapSamples::clap808_8_wav, ClapSamples::clap808_8_wavSize},
+                                    {ClapSamples::clap808_9_wav, ClapSamples::clap808_9_wavSize}}});
+}
+
+void PlaudixProcessor::load909Samples()
+{
+    loadBuiltInFamily(kColumn909, {{{ClapSamples::clap909_1_wav, ClapSamples::clap909_1_wavSize},
+                                    {ClapSamples::clap909_2_wav, ClapSamples::clap909_2_wavSize},
+                                    {ClapSamples::clap909_3_wav, ClapSamples::clap909_3_wavSize},
+                                    {ClapSamples::clap909_4_wav, ClapSamples::clap909_4_wavSize},
+                                    {ClapSamples::clap909_5_wav, ClapSamples::clap909_5_wavSize},
+                                    {ClapSamples::clap909_6_wav, ClapSamples::clap909_6_wavSize},
+                                    {ClapSamples::clap909_7_wav, ClapSamples::clap909_7_wavSize},
+                                    {ClapSamples::clap909_8_wav, ClapSamples::clap909_8_wavSize},
+                                    {ClapSamples::clap909_9_wav, ClapSamples::clap909_9_wavSize}}});
+}
+
+void PlaudixProcessor::loadHandSamples()
+{
+    loadBuiltInFamily(kColumnHand, {{{ClapSamples::clapPX_1_wav, ClapSamples::clapPX_1_wavSize},
+                                     {ClapSamples::clapPX_2_wav, ClapSamples::clapPX_2_wavSize},
+                                     {ClapSamples::clapPX_3_wav, ClapSamples::clapPX_3_wavSize},
+                                     {ClapSamples::clapPX_4_wav, ClapSamples::clapPX_4_wavSize},
+                                     {ClapSamples::clapPX_5_wav, ClapSamples::clapPX_5_wavSize},
+                                     {ClapSamples::clapPX_6_wav, ClapSamples::clapPX_6_wavSize},
+                                     {ClapSamples::clapPX_7_wav, ClapSamples::clapPX_7_wavSize},
+                                     {ClapSamples::clapPX_8_wav, ClapSamples::clapPX_8_wavSize},
+                                     {ClapSamples::clapPX_9_wav, ClapSamples::clapPX_9_wavSize}}});
+}
+
+void PlaudixProcessor::loadBuiltInFamily(int column, const SampleTable& samples)
+{
+    suspendProcessing(true);
+    for (int position = 0; position < kNumPositions; ++position)
+    {
+        const auto& [data, size] = samples[static_cast<size_t>(position)];
+        auto* stream = new juce::MemoryInputStream(data, static_cast<size_t>(size), false);
+        sampleReaders[position][column].reset(wavFormat.createReaderFor(stream, true));
+    }
+    forEachVoice(
+        [column](tavir::ClapVoice& voice, int, int voiceColumn)
+        {
+            if (voiceColumn == column)
+                voice.isCustomSample.store(false, std::memory_order_relaxed);
+        });
+    buildSounds(column);
+}
+
+void PlaudixProcessor::buildSounds(int column)
+{
+    const juce::ScopedLock lock(getCallbackLock());
+    suspendProcessing(true);
+    const auto notes = playableNotes();
+
+    if (synths[0][column] != nullptr)
+    {
+        bool allSynthsExist = true;
+        for (int row = 0; row < kNumRows; ++row)
+        {
+            if (synths[row][column] != nullptr)
+                synths[row][column]->clearSounds();
+            else
+                allSynthsExist = false;
+        }
+
+        if (allSynthsExist && sampleReaders[0][column] != nullptr)
+        {
+            const auto addSound = [&](int row, int position)
+            {
+                if (auto* reader = sampleReaders[position][column].get())
+                    synths[row][column]->addSound(new tavir::ClapSound("clap" + juce::String(position + 1),
+                                                                       *reader, notes, kRootNote,
+                                                                       kMaxSoundLengthSeconds));
+            };
+            for (int row = 0; row < kNumRepetitionRows; ++row)
+                addSound(row, row);
+            for (int position = 0; position < kNumPositions; ++position)
+                addSound(kMainRow, position);
+        }
+    }
+    suspendProcessing(false);
+}
+
+bool PlaudixProcessor::loadCustomSample()
+{
+    suspendProcessing(true);
+    const bool exists =
+        juce::File::isAbsolutePath(customSamplePath) && juce::File(customSamplePath).existsAsFile();
+    for (int position = 0; position < kNumPositions; ++position)
+        sampleReaders[position][kColumnCustom] =
+            exists ? openCustomReader(wavFormat, juce::File(customSamplePath)) : nullptr;
+    forEachVoice(
+        [](tavir::ClapVoice& voice, int, int column)
+        {
+            if (column == kColumnCustom)
+                voice.isCustomSample.store(true, std::memory_order_relaxed);
+        });
+    buildSounds(kColumnCustom);
+    return sampleReaders[0][kColumnCustom] != nullptr;
+}
+
+bool PlaudixProcessor::setCustomSample(const juce::String& path)
+{
+    // A refused file leaves the path and the sounds of the custom column as they were.
+    if (!juce::File::isAbsolutePath(path) || !juce::File(path).existsAsFile())
+        return false;
+
+    suspendProcessing(true);
+    auto reader = openCustomReader(wavFormat, juce::File(path));
+    if (reader != nullptr &&
+        static_cast<double>(reader->lengthInSamples) / reader->sampleRate <= kMaxCustomSampleSeconds)
+    {
+        customSamplePath = path;
+        sampleReaders[0][kColumnCustom] = std::move(reader);
+        loadCustomSample();
+        if (sourceParam != nullptr)
+            sourceParam->setValueNotifyingHost(0.0f);
+        return true;
+    }
+    suspendProcessing(false);
+    return false;
+}
+
+void PlaudixProcessor::clearCustomSample()
+{
+    suspendProcessing(true);
+    customSamplePath = juce::String();
+    if (synths[0][kColumnCustom] != nullptr)
+        for (int row = 0; row < kNumRows; ++row)
+            if (synths[row][kColumnCustom] != nullptr)
+                synths[row][kColumnCustom]->clearSounds();
+    suspendProcessing(false);
+}
+
+void PlaudixProcessor::onCustomSampleChosen(const juce::FileChooser& chooser)
+{
+    const auto result = chooser.getResult();
+    if (!result.existsAsFile())
+        return;
+    customSamplePath = result.getFullPathName();
+    if (customSamplePath.isNotEmpty())
+        loadCustomSample();
+    else
+        clearCustomSample();
+}
