@@ -28,14 +28,20 @@ set(PLAUDIX_JUCE_DEFINITIONS
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
-    JUCE_MODAL_LOOPS_PERMITTED=0
-    JUCE_STANDALONE_APPLICATION=0)
+    JUCE_MODAL_LOOPS_PERMITTED=0)
+# JUCE_STANDALONE_APPLICATION is deliberately absent: no module source reads it, and juce_add_plugin
+# defines it on the plug-in's shared-code target, where a second value is a redefinition error.
 
 # plaudix_add_juce_library(<name> [DEFINITIONS ...])
 function(plaudix_add_juce_library name)
     cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
     add_library(${name} STATIC)
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    # Hidden visibility keeps JUCE's symbols inside the plug-in module, as juce_add_plugin would,
+    # so two JUCE plug-ins loaded into one host cannot bind to each other's copies.
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
+                                             C_VISIBILITY_PRESET hidden
+                                             CXX_VISIBILITY_PRESET hidden
+                                             VISIBILITY_INLINES_HIDDEN ON)
     target_link_libraries(${name}
         PRIVATE ${PLAUDIX_JUCE_MODULES}
         PUBLIC juce::juce_recommended_config_flags juce::juce_recommended_lto_flags)
