@@ -122,7 +122,8 @@ void drawStandardKnob(Graphics& g, float proportion)
     {
         g.setColour(kAccent.withAlpha(0.22f));
         strokeArc(g, c, ringRadius, kSweepStart, angle, 13.0f);
-        g.setGradientFill(juce::ColourGradient(kAccentDeep, 0.0f, kKnobFrame, kAccent, kKnobFrame, 0.0f, false));
+        g.setGradientFill(
+            juce::ColourGradient(kAccentDeep, 0.0f, kKnobFrame, kAccent, kKnobFrame, 0.0f, false));
         strokeArc(g, c, ringRadius, kSweepStart, angle, 6.0f);
     }
     drawKnobBody(g, c, angle);
@@ -153,17 +154,20 @@ void drawSteppedKnob(Graphics& g, int step)
     drawKnobBody(g, c, kSweepStart + (kSweepEnd - kSweepStart) * float(step) / float(kSteppedFrames - 1));
 }
 
-Image makeFilmstrip(int frameWidth, int frameHeight, int frames, const std::function<void(Graphics&, int)>& draw)
+Image makeFilmstrip(int frameWidth, int frameHeight, int frames,
+                    const std::function<void(Graphics&, int)>& draw)
 {
-    return makeImage(frameWidth, frameHeight * frames, [&](Graphics& g) {
-        for (int i = 0; i < frames; ++i)
-        {
-            juce::Graphics::ScopedSaveState state(g);
-            g.reduceClipRegion(0, i * frameHeight, frameWidth, frameHeight);
-            g.setOrigin(0, i * frameHeight);
-            draw(g, i);
-        }
-    });
+    return makeImage(frameWidth, frameHeight * frames,
+                     [&](Graphics& g)
+                     {
+                         for (int i = 0; i < frames; ++i)
+                         {
+                             juce::Graphics::ScopedSaveState state(g);
+                             g.reduceClipRegion(0, i * frameHeight, frameWidth, frameHeight);
+                             g.setOrigin(0, i * frameHeight);
+                             draw(g, i);
+                         }
+                     });
 }
 
 // The source selector: a vertical rail with four detents that face their captions
@@ -204,8 +208,8 @@ void drawSelector(Graphics& g, int frame)
     Path capPath;
     capPath.addRoundedRectangle(cap, 9.0f);
     juce::DropShadow(juce::Colours::black.withAlpha(0.8f), 12, {0, 4}).drawForPath(g, capPath);
-    g.setGradientFill(
-        juce::ColourGradient(Colour(0xFF5A5E65), 0, cap.getY(), Colour(0xFF1B1D20), 0, cap.getBottom(), false));
+    g.setGradientFill(juce::ColourGradient(Colour(0xFF5A5E65), 0, cap.getY(), Colour(0xFF1B1D20), 0,
+                                           cap.getBottom(), false));
     g.fillPath(capPath);
     g.setColour(Colour(0x38FFFFFF));
     g.drawRoundedRectangle(cap.reduced(1.0f), 8.0f, 1.2f);
@@ -222,7 +226,8 @@ void drawLoadButton(Graphics& g, bool on)
     const juce::Rectangle<float> face(10, 8, 121, 161);
     Path facePath;
     facePath.addRoundedRectangle(face, 18.0f);
-    juce::DropShadow((on ? kAccent : juce::Colours::black).withAlpha(on ? 0.55f : 0.8f), on ? 10 : 8, {0, on ? 0 : 3})
+    juce::DropShadow((on ? kAccent : juce::Colours::black).withAlpha(on ? 0.55f : 0.8f), on ? 10 : 8,
+                     {0, on ? 0 : 3})
         .drawForPath(g, facePath);
     const Colour top = on ? Colour(0xFFB4DDF5) : Colour(0xFFD7DADE);
     const Colour bottom = on ? Colour(0xFF5FA9DA) : Colour(0xFF9CA1A7);
@@ -307,7 +312,8 @@ void drawRandomGlyph(Graphics& g, juce::Rectangle<float> r, Colour colour)
     g.setColour(colour);
     g.drawRoundedRectangle(box, 5.0f, 3.0f);
     const float pip = 4.5f;
-    for (auto p : {juce::Point<float>(0.28f, 0.28f), {0.72f, 0.28f}, {0.5f, 0.5f}, {0.28f, 0.72f}, {0.72f, 0.72f}})
+    for (auto p :
+         {juce::Point<float>(0.28f, 0.28f), {0.72f, 0.28f}, {0.5f, 0.5f}, {0.28f, 0.72f}, {0.72f, 0.72f}})
     {
         const float x = box.getX() + p.x * box.getWidth();
         const float y = box.getY() + p.y * box.getHeight();
@@ -382,25 +388,29 @@ void saveButtonPair(const juce::File& folder, const juce::String& stem, int widt
 {
     for (bool on : {false, true})
     {
-        const auto image = makeImage(width, height, [&](Graphics& g) {
-            const auto area = juce::Rectangle<float>(0, 0, float(width), float(height));
-            if (on)
-            {
-                // A soft halo behind the lit glyph; the glyph itself stays crisp on top.
-                Image halo(Image::ARGB, width, height, true);
-                {
-                    Graphics hg(halo);
-                    glyph(hg, area, kAccent);
-                }
-                juce::ImageConvolutionKernel blur(7);
-                blur.createGaussianBlur(3.0f);
-                blur.applyToImage(halo, halo, halo.getBounds());
-                g.setOpacity(0.9f);
-                g.drawImageAt(halo, 0, 0);
-                g.setOpacity(1.0f);
-            }
-            glyph(g, area, on ? kGlyphLit : kGlyphIdle);
-        });
+        const auto image = makeImage(width, height,
+                                     [&](Graphics& g)
+                                     {
+                                         const auto area =
+                                             juce::Rectangle<float>(0, 0, float(width), float(height));
+                                         if (on)
+                                         {
+                                             // A soft halo behind the lit glyph; the glyph itself stays crisp
+                                             // on top.
+                                             Image halo(Image::ARGB, width, height, true);
+                                             {
+                                                 Graphics hg(halo);
+                                                 glyph(hg, area, kAccent);
+                                             }
+                                             juce::ImageConvolutionKernel blur(7);
+                                             blur.createGaussianBlur(3.0f);
+                                             blur.applyToImage(halo, halo, halo.getBounds());
+                                             g.setOpacity(0.9f);
+                                             g.drawImageAt(halo, 0, 0);
+                                             g.setOpacity(1.0f);
+                                         }
+                                         glyph(g, area, on ? kGlyphLit : kGlyphIdle);
+                                     });
         save(image, folder, stem + (on ? "_on_2x.png" : "_off_2x.png"));
     }
 }
@@ -421,7 +431,8 @@ void drawKnobWell(Graphics& g, float x, float y)
 {
     const juce::Point<float> c{x + 40.0f, y + 40.0f};
     const float r = 38.5f;
-    g.setGradientFill(juce::ColourGradient(Colour(0xFF111214), c.x, c.y - r, Colour(0xFF23262A), c.x, c.y + r, false));
+    g.setGradientFill(
+        juce::ColourGradient(Colour(0xFF111214), c.x, c.y - r, Colour(0xFF23262A), c.x, c.y + r, false));
     g.fillEllipse(c.x - r, c.y - r, 2 * r, 2 * r);
 }
 
@@ -446,7 +457,8 @@ void drawBackground(Graphics& g)
     Path panelPath;
     panelPath.addRoundedRectangle(panel, 10.0f);
     juce::DropShadow(juce::Colours::black.withAlpha(0.6f), 10, {0, 2}).drawForPath(g, panelPath);
-    g.setGradientFill(juce::ColourGradient(Colour(0xFF22252A), 0, panel.getY(), kPanel, 0, panel.getBottom(), false));
+    g.setGradientFill(
+        juce::ColourGradient(Colour(0xFF22252A), 0, panel.getY(), kPanel, 0, panel.getBottom(), false));
     g.fillPath(panelPath);
     g.setColour(kPanelEdge);
     g.drawRoundedRectangle(panel.reduced(0.5f), 10.0f, 1.0f);
@@ -473,8 +485,14 @@ void drawBackground(Graphics& g)
     g.fillRect(30.0f, 64.0f, 1.5f, 6.0f);
     g.fillRect(238.5f, 64.0f, 1.5f, 6.0f);
 
-    for (auto pos : {juce::Point<float>(29, 85), {161, 85}, {292, 85}, {512, 85}, {29, 225}, {161, 225},
-                     {292, 225}, {512, 225}})
+    for (auto pos : {juce::Point<float>(29, 85),
+                     {161, 85},
+                     {292, 85},
+                     {512, 85},
+                     {29, 225},
+                     {161, 225},
+                     {292, 225},
+                     {512, 225}})
         drawKnobWell(g, pos.x, pos.y);
 
     // Pad area: a recessed playing surface, loud at the top, soft at the bottom, with one
@@ -482,8 +500,8 @@ void drawBackground(Graphics& g)
     const juce::Rectangle<float> padArea(9, 344, 602, 134);
     Path padPath;
     padPath.addRoundedRectangle(padArea.reduced(2.0f), 20.0f);
-    g.setGradientFill(
-        juce::ColourGradient(Colour(0xFF1B2630), 0, padArea.getY(), Colour(0xFF0E1013), 0, padArea.getBottom(), false));
+    g.setGradientFill(juce::ColourGradient(Colour(0xFF1B2630), 0, padArea.getY(), Colour(0xFF0E1013), 0,
+                                           padArea.getBottom(), false));
     g.fillPath(padPath);
     {
         juce::Graphics::ScopedSaveState state(g);
@@ -511,67 +529,79 @@ void drawBackground(Graphics& g)
 Image makePreview(const Image& background, const Image& knob, const Image& stepped, const Image& selector,
                   const Image& button)
 {
-    return makeImage(background.getWidth(), background.getHeight(), [&](Graphics& g) {
-        g.drawImageAt(background, 0, 0);
-        const auto frame = [&](const Image& strip, int frames, int index, int x, int y) {
-            const int h = strip.getHeight() / frames;
-            g.drawImage(strip, x * kScale, y * kScale, strip.getWidth(), h, 0, index * h, strip.getWidth(), h);
-        };
-        const int knobs[][3] = {{29, 85, 0}, {161, 85, 40}, {292, 85, 64}, {512, 85, 128}, {161, 225, 96}, {292, 225, 20},
-                                {512, 225, 100}};
-        for (auto& k : knobs)
-            frame(knob, kStandardFrames, k[2], k[0], k[1]);
-        frame(stepped, kSteppedFrames, 3, 29, 225);
-        frame(selector, kSelectorFrames, 2, 416, 74);
-        g.drawImageAt(button, 408 * kScale, 220 * kScale);
-    });
+    return makeImage(background.getWidth(), background.getHeight(),
+                     [&](Graphics& g)
+                     {
+                         g.drawImageAt(background, 0, 0);
+                         const auto frame = [&](const Image& strip, int frames, int index, int x, int y)
+                         {
+                             const int h = strip.getHeight() / frames;
+                             g.drawImage(strip, x * kScale, y * kScale, strip.getWidth(), h, 0, index * h,
+                                         strip.getWidth(), h);
+                         };
+                         const int knobs[][3] = {{29, 85, 0},    {161, 85, 40},  {292, 85, 64},
+                                                 {512, 85, 128}, {161, 225, 96}, {292, 225, 20},
+                                                 {512, 225, 100}};
+                         for (auto& k : knobs)
+                             frame(knob, kStandardFrames, k[2], k[0], k[1]);
+                         frame(stepped, kSteppedFrames, 3, 29, 225);
+                         frame(selector, kSelectorFrames, 2, 416, 74);
+                         g.drawImageAt(button, 408 * kScale, 220 * kScale);
+                     });
 }
 
 // The top-bar buttons, lock marks and SVG icons of the folder on one dark and one light strip.
 Image makeIconSheet(const juce::File& folder)
 {
     juce::Array<juce::File> files;
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*_2x.png;lock.png;unlock.png;*.svg"))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(folder, false, "*_2x.png;lock.png;unlock.png;*.svg"))
         files.add(entry.getFile());
     files.sort();
     const int cell = 96;
-    return makeImage(cell * files.size(), cell * 2, [&](Graphics& g) {
-        g.fillAll(Colour(0xFF232323));
-        g.setColour(Colour(0xFFD2D2D2));
-        g.fillRect(0, cell, cell * files.size(), cell);
-        for (int i = 0; i < files.size(); ++i)
+    return makeImage(
+        cell * files.size(), cell * 2,
+        [&](Graphics& g)
         {
-            for (int row = 0; row < 2; ++row)
+            g.fillAll(Colour(0xFF232323));
+            g.setColour(Colour(0xFFD2D2D2));
+            g.fillRect(0, cell, cell * files.size(), cell);
+            for (int i = 0; i < files.size(); ++i)
             {
-                const auto area = juce::Rectangle<float>(float(i * cell), float(row * cell), float(cell), float(cell))
-                                      .reduced(16.0f);
-                if (files[i].hasFileExtension("svg"))
+                for (int row = 0; row < 2; ++row)
                 {
-                    auto drawable = juce::Drawable::createFromSVGFile(files[i]);
-                    if (drawable == nullptr)
-                        continue;
-                    drawable->replaceColour(juce::Colours::black, row == 0 ? Colour(0xFFD2D2D2) : Colour(0xFF202020));
-                    drawable->drawWithin(g, area, juce::RectanglePlacement::centred, 1.0f);
-                }
-                else
-                {
-                    g.drawImageWithin(juce::ImageFileFormat::loadFrom(files[i]), int(area.getX()), int(area.getY()),
-                                      int(area.getWidth()), int(area.getHeight()), juce::RectanglePlacement::centred);
+                    const auto area =
+                        juce::Rectangle<float>(float(i * cell), float(row * cell), float(cell), float(cell))
+                            .reduced(16.0f);
+                    if (files[i].hasFileExtension("svg"))
+                    {
+                        auto drawable = juce::Drawable::createFromSVGFile(files[i]);
+                        if (drawable == nullptr)
+                            continue;
+                        drawable->replaceColour(juce::Colours::black,
+                                                row == 0 ? Colour(0xFFD2D2D2) : Colour(0xFF202020));
+                        drawable->drawWithin(g, area, juce::RectanglePlacement::centred, 1.0f);
+                    }
+                    else
+                    {
+                        g.drawImageWithin(juce::ImageFileFormat::loadFrom(files[i]), int(area.getX()),
+                                          int(area.getY()), int(area.getWidth()), int(area.getHeight()),
+                                          juce::RectanglePlacement::centred);
+                    }
                 }
             }
-        }
-    });
+        });
 }
 
 int run(const juce::File& folder, const juce::File& previewFile)
 {
     folder.createDirectory();
 
-    const auto knob = makeFilmstrip(kKnobFrame, kKnobFrame, kStandardFrames, [](Graphics& g, int i) {
-        drawStandardKnob(g, float(i) / float(kStandardFrames - 1));
-    });
-    const auto stepped =
-        makeFilmstrip(kKnobFrame, kKnobFrame, kSteppedFrames, [](Graphics& g, int i) { drawSteppedKnob(g, i); });
+    const auto knob =
+        makeFilmstrip(kKnobFrame, kKnobFrame, kStandardFrames,
+                      [](Graphics& g, int i) { drawStandardKnob(g, float(i) / float(kStandardFrames - 1)); });
+    const auto stepped = makeFilmstrip(kKnobFrame, kKnobFrame, kSteppedFrames,
+                                       [](Graphics& g, int i) { drawSteppedKnob(g, i); });
     const auto selector = makeFilmstrip(kSelectorWidth, kSelectorHeight, kSelectorFrames,
                                         [](Graphics& g, int i) { drawSelector(g, i); });
     const auto buttonOff = makeImage(141, 179, [](Graphics& g) { drawLoadButton(g, false); });
@@ -590,7 +620,8 @@ int run(const juce::File& folder, const juce::File& previewFile)
     save(makeImage(64, 64, [](Graphics& g) { drawLockGlyph(g, false); }), folder, "unlock.png");
 
     saveButtonPair(folder, "prev", 42, 24, [](Graphics& g, auto r, Colour c) { drawChevron(g, r, c, true); });
-    saveButtonPair(folder, "next", 42, 24, [](Graphics& g, auto r, Colour c) { drawChevron(g, r, c, false); });
+    saveButtonPair(folder, "next", 42, 24,
+                   [](Graphics& g, auto r, Colour c) { drawChevron(g, r, c, false); });
     saveButtonPair(folder, "save", 62, 50, drawSaveGlyph);
     saveButtonPair(folder, "delete", 62, 50, drawDeleteGlyph);
     saveButtonPair(folder, "random", 62, 50, drawRandomGlyph);
