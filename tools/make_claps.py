@@ -9,9 +9,10 @@ seed, so the output is reproducible. Standard library only; run with no argument
     python3 tools/make_claps.py [output-folder]
 
 The files are 44.1 kHz mono 24-bit PCM with exact frame counts, because the plug-in's sample
-tables and tests expect those sizes. Nine takes carry a LIST/INFO chunk whose RIFF size field is
-90 bytes too large, like the recordings the sample set was modelled on; WAV readers must stop at
-the end of the file.
+tables and tests expect those sizes. Nine takes end with a LIST/INFO chunk (name and track
+number) whose RIFF size field states 90 bytes more than the file holds: files like that turn up
+in the wild, and keeping some here makes sure the plug-in's WAV reading stops at the end of the
+file instead of trusting the header.
 """
 
 import math
