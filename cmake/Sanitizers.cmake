@@ -1,6 +1,10 @@
 # Sanitizer and fuzzing builds. They apply to every target, JUCE included, because a sanitizer
 # only sees what was compiled with it (ThreadSanitizer in particular needs JUCE's own atomics and
 # locks instrumented to avoid false reports).
+#
+# scripts/test.sh configures two such trees with clang and RelWithDebInfo (no LTO, debug info for
+# the reports): build/asan with -DPLAUDIX_SANITIZERS=address,undefined -DPLAUDIX_BUILD_FUZZERS=ON,
+# and build/tsan with -DPLAUDIX_SANITIZERS=thread.
 set(PLAUDIX_SANITIZERS "" CACHE STRING "Comma-separated -fsanitize= list, e.g. address,undefined or thread")
 option(PLAUDIX_BUILD_FUZZERS "Build the libFuzzer targets (needs clang)" OFF)
 
@@ -17,5 +21,7 @@ if(PLAUDIX_BUILD_FUZZERS)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "PLAUDIX_BUILD_FUZZERS needs clang (libFuzzer)")
     endif()
+    # Coverage instrumentation everywhere; only the fuzz targets link libFuzzer's main. The other
+    # executables get the coverage callbacks from the sanitizer runtime.
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
