@@ -1,0 +1,257 @@
+#include "SharedData.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace juce
+{
+// JUCE's own message pump; the public ones need modal loops, which this build switches off.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+constexpr int waitTimeoutMs = 20000;
+
+// Runs the message loop on this (the message) thread until done() or the timeout.
+template <typename Predicate> bool pumpMessagesUntil(Predicate done)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + waitTimeoutMs;
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+    }
+    return true;
+}
+
+using ImageMember = juce::Image SharedData::Images::*;
+
+struct ImageCase
+{
+    const char* name;
+    ImageMember member;
+    int width;
+    int height;
+};
+
+constexpr std::array<ImageCase, 6> imageCases{{
+    {"background", &SharedData::Images::background, 1240, 970},
+    {"buttonOn", &SharedData::Images::buttonOn, 141, 179},
+    {"buttonOff", &SharedData::Images::buttonOff, 141, 179},
+    {"standardKnob", &SharedData::Images::standardKnob, 160, 129 * 160},
+    {"steppedKnob", &SharedData::Images::steppedKnob, 160, 7 * 160},
+    {"slider", &SharedData::Images::slider, 151, 4 * 381},
+}};
+
+// Brightness b raises every colour channel by b * 128 (0.3 gives 38.4), clamped at 255.
+constexpr float testBrightness = 0.3f;
+constexpr int brightnessStep = 38;
+
+// Checks opaque pixels on a coarse grid: each colour channel of adjusted is the original's raised
+// by raise and clamped at 255, within one step of rounding; alpha is unchanged everywhere.
+::testing::AssertionResult channelsRaisedBy(const juce::Image& original, const juce::Image& adjusted,
+                                            int raise)
+{
+    if (original.getBounds() != adjusted.getBounds())
+        return ::testing::AssertionFailure() << "sizes differ";
+
+    constexpr int gridStep = 23;
+    int opaquePixels = 0;
+    for (int y = 0; y < original.getHeight(); y += gridStep)
+    {
+        for (int x = 0; x < original.getWidth(); x += gridStep)
+        {
+            const auto before = original.getPixelAt(x, y);
+            const auto after = adjusted.getPixelAt(x, y);
+            if (after.getAlpha() != before.getAlpha())
+                return ::testing::AssertionFailure() << "alpha changed at " << x << "," << y;
+            if (before.getAlpha() != 255)
+                continue;
+            ++opaquePixels;
+
+            const std::array<std::pair<int, int>, 3> channels{{{before.getRed(), after.getRed()},
+                                                               {before.getGreen(), after.getGreen()},
+                                                               {before.getBlue(), after.getBlue()}}};
+            for (const auto& [from, to] : channels)
+            {
+                const int expected = std::min(255, from + raise);
+                if (std::abs(to - expected) > 1)
+                    return ::testing::AssertionFailure() << "channel " << from << " became " << to << " at "
+                                                         << x << "," << y << ", expected " << expected;
+            }
+        }
+    }
+    if (opaquePixels == 0)
+        return ::testing::AssertionFailure() << "no opaque pixel to compare";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(SharedDataTest, InstancesShareOneLoaderWhichTheLastReleaseDeletes)
+{
+    auto first = SharedData::getShared();
+    auto second = SharedData::getShared();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first.get(), second.get());
+
+    std::weak_ptr<SharedData> watch = first;
+    first.reset();
+    ASSERT_FALSE(watch.expired());
+    EXPECT_TRUE(second->getImages().background.isValid());
+
+    second.reset();
+    EXPECT_TRUE(watch.expired());
+
+    auto third = SharedData::getShared();
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(third->getImages().background.isValid());
+}
+
+TEST(SharedDataTest, ConcurrentInstancesFindOneLoader)
+{
+    constexpr int numThreads = 4;
+    std::vector<std::shared_ptr<SharedData>> found(numThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < numThreads; ++i)
+        threads.emplace_back([&found, i] { found[static_cast<size_t>(i)] = SharedData::getShared(); });
+    for (auto& thread : threads)
+        thread.join();
+
+    for (const auto& loader : found)
+        EXPECT_EQ(loader.get(), found.front().get());
+}
+
+TEST(SharedDataTest, DecodesTheSixImagesAtTheirDesignSizes)
+{
+    const auto images = SharedData::getShared()->getImages();
+    for (const auto& c : imageCases)
+    {
+        const auto& image = images.*(c.member);
+        ASSERT_TRUE(image.isValid()) << c.name;
+        EXPECT_EQ(image.getWidth(), c.width) << c.name;
+        EXPECT_EQ(image.getHeight(), c.height) << c.name;
+    }
+}
+
+TEST(SharedDataTest, ReloadAdjustsAllSixImagesAndZeroRestoresTheDecodedOnes)
+{
+    auto loader = SharedData::getShared();
+    const auto decoded = loader->getImages();
+
+    loader->reload(testBrightness, 0.0f, {});
+    const auto adjusted = loader->getImages();
+    for (const auto& c : imageCases)
+        EXPECT_TRUE(channelsRaisedBy(decoded.*(c.member), adjusted.*(c.member), brightnessStep)) << c.name;
+
+    // A reload decodes afresh, so adjustments never accumulate.
+    loader->reload(0.0f, 0.0f, {});
+    const auto restored = loader->getImages();
+    for (const auto& c : imageCases)
+        EXPECT_TRUE(channelsRaisedBy(decoded.*(c.member), restored.*(c.member), 0)) << c.name;
+
+    // Copies taken before a reload keep their own pixels.
+    EXPECT_TRUE(channelsRaisedBy(decoded.background, adjusted.background, brightnessStep));
+}
+
+TEST(SharedDataTest, ReloadWithCompletionRunsOnTheLoaderThreadAndCallsIt)
+{
+    auto loader = SharedData::getShared();
+    const auto decoded = loader->getImages();
+
+    juce::WaitableEvent finished;
+    std::atomic<juce::Thread*> completionThread{nullptr};
+    loader->reload(testBrightness, 0.0f,
+                   [&]
+                   {
+                       completionThread = juce::Thread::getCurrentThread();
+                       finished.signal();
+                   });
+
+    ASSERT_TRUE(finished.wait(waitTimeoutMs));
+    EXPECT_EQ(completionThread.load(), loader.get());
+    EXPECT_EQ(loader->getThreadName(), "PlaudixGraphicUpdate");
+    EXPECT_TRUE(channelsRaisedBy(decoded.slider, loader->getImages().slider, brightnessStep));
+}
+
+TEST(SharedDataTest, LockedCompletionReachesTheMessageThreadWithTheNewImages)
+{
+    auto loader = SharedData::getShared();
+
+    std::atomic<bool> ran{false};
+    std::atomic<bool> messageThreadLocked{false};
+    std::atomic<int> steppedKnobHeight{0};
+    loader->reload(testBrightness, 0.0f,
+                   loader->lockedOnMessageThread(
+                       [&]
+                       {
+                           messageThreadLocked = juce::MessageManager::existsAndIsLockedByCurrentThread();
+                           steppedKnobHeight = loader->getImages().steppedKnob.getHeight();
+                           ran = true;
+                       }));
+
+    ASSERT_TRUE(pumpMessagesUntil([&] { return ran.load(); }));
+    EXPECT_TRUE(messageThreadLocked.load());
+    EXPECT_EQ(steppedKnobHeight.load(), 7 * 160);
+}
+
+TEST(SharedDataTest, StoppingTheLoaderAbandonsACompletionWaitingForTheMessageThread)
+{
+    auto loader = SharedData::getShared();
+
+    // This thread is the message thread and does not pump, so the lock can never be gained.
+    std::atomic<bool> actionRan{false};
+    juce::WaitableEvent reachedCompletion;
+    auto locked = loader->lockedOnMessageThread([&] { actionRan = true; });
+    loader->reload(0.0f, 0.0f,
+                   [&reachedCompletion, locked]
+                   {
+                       reachedCompletion.signal();
+                       locked();
+                   });
+
+    ASSERT_TRUE(reachedCompletion.wait(waitTimeoutMs));
+    EXPECT_TRUE(loader->stopThread(waitTimeoutMs));
+    EXPECT_FALSE(actionRan.load());
+
+    // Let the abandoned lock request drain; it must not run the action either.
+    while (juce::dispatchNextMessageOnSystemQueue(true))
+    {
+    }
+    EXPECT_FALSE(actionRan.load());
+}
+
+TEST(SharedDataTest, OnlyTheOwnerClearsTheStoredCompletion)
+{
+    auto loader = SharedData::getShared();
+    const int windowA = 0;
+    const int windowB = 0;
+
+    std::atomic<int> calls{0};
+    juce::WaitableEvent firstCall;
+    loader->reload(
+        0.0f, 0.0f,
+        [&]
+        {
+            ++calls;
+            firstCall.signal();
+        },
+        &windowA);
+    ASSERT_TRUE(firstCall.wait(waitTimeoutMs));
+    ASSERT_TRUE(loader->waitForThreadToExit(waitTimeoutMs));
+
+    // The completion stays stored after its call, until its own window clears it.
+    loader->clearCompletion(&windowB);
+    loader->run();
+    EXPECT_EQ(calls.load(), 2);
+
+    loader->clearCompletion(&windowA);
+    loader->run();
+    EXPECT_EQ(calls.load(), 2);
+}
+} // namespace
