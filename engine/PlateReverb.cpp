@@ -166,6 +166,7 @@ void PlateReverb::process(const float* const* input, float* const* output, int n
     const float decayStep = (decayTarget - decayRamp) / blockLength;
     const int lastSample = numSamples - 1;
 
+    SvfFilter* const filterSet[4] = {&inputFilterLeft, &inputFilterRight, &dampingLeft, &dampingRight};
     const float* inLeft = input[0];
     const float* inRight = input[1];
     float* outLeft = output[0];
@@ -211,23 +212,29 @@ void PlateReverb::process(const float* const* input, float* const* output, int n
         decayDiffusion2 =
             std::clamp(decayRamp + kDecayDiffusion2Offset, kDecayDiffusion2Min, kDecayDiffusion2Max);
 
-        const float fL = inputFilterLeft.process(inL);
-        const float fR = inputFilterRight.process(inR);
+        // The damping filters' inputs are the tank delays' outputs, which no write in this sample
+        // reaches before they are read, so all four filters can step here together.
+        const float leftDelayed = leftDelay1.readOutput();
+        const float rightDelayed = rightDelay1.readOutput();
+        float filtered[4];
+        SvfFilter::processFour(filterSet, {inL, inR, leftDelayed, rightDelayed}, filtered);
+        const float fL = filtered[0];
+        const float fR = filtered[1];
+        const float leftDamped = filtered[2];
+        const float rightDamped = filtered[3];
 
         const float eL0 = earlyLeft.readOutput();
         earlyLeft.writeAndAdvance(0.5f * fL + 0.3f * fR);
-        earlyLeft.advanceTaps();
         float earlyL = eL0;
         for (int tap = 0; tap < ReverbDelayLine::kMaxTaps; ++tap)
-            earlyL += kEarlyTapWeights[tap] * earlyLeft.tap(tap);
+            earlyL += kEarlyTapWeights[tap] * earlyLeft.nextTap(tap);
         earlyL += (0.4f * fL + 0.2f * fR) * 0.5f;
 
         const float eR0 = earlyRight.readOutput();
         earlyRight.writeAndAdvance(0.3f * fL + 0.5f * fR);
-        earlyRight.advanceTaps();
         float earlyR = eR0;
         for (int tap = 0; tap < ReverbDelayLine::kMaxTaps; ++tap)
-            earlyR += kEarlyTapWeights[tap] * earlyRight.tap(tap);
+            earlyR += kEarlyTapWeights[tap] * earlyRight.nextTap(tap);
         earlyR += (0.2f * fL + 0.4f * fR) * 0.5f;
 
         const float p = preDelay.readOutput();
@@ -240,17 +247,13 @@ void PlateReverb::process(const float* const* input, float* const* output, int n
         s = inputDiffuser4.processAllpass(s, kDiffuserGain34);
 
         const float leftIn = leftAllpass1.processAllpass(s + feedbackToLeft, decayDiffusion1);
-        const float leftDelayed = leftDelay1.readOutput();
         leftDelay1.writeAndAdvance(leftIn);
-        const float leftDamped = dampingLeft.process(leftDelayed);
         const float leftDiffused = leftAllpass2.processAllpass(leftDamped, decayDiffusion2);
         const float kL = leftDelay2.readOutput();
         leftDelay2.writeAndAdvance(leftDiffused);
 
         const float rightIn = rightAllpass1.processAllpass(s + feedbackToRight, decayDiffusion1);
-        const float rightDelayed = rightDelay1.readOutput();
         rightDelay1.writeAndAdvance(rightIn);
-        const float rightDamped = dampingRight.process(rightDelayed);
         const float rightDiffused = rightAllpass2.processAllpass(rightDamped, decayDiffusion2);
         const float kR = rightDelay2.readOutput();
         rightDelay2.writeAndAdvance(rightDiffused);
@@ -258,16 +261,28 @@ void PlateReverb::process(const float* const* input, float* const* output, int n
         feedbackToRight = kL * decayRamp;
         feedbackToLeft = kR * decayRamp;
 
-        for (auto* line :
-             {&leftAllpass2, &rightAllpass2, &leftDelay1, &leftDelay2, &rightDelay1, &rightDelay2})
-            line->advanceTaps();
+        // Taps move after every line has been written; each sum keeps the order of its terms.
+        const float rightDelay1Tap1 = rightDelay1.nextTap(0);
+        const float rightDelay1Tap2 = rightDelay1.nextTap(1);
+        const float rightDelay1Tap3 = rightDelay1.nextTap(2);
+        const float rightAllpass2Tap1 = rightAllpass2.nextTap(0);
+        const float rightAllpass2Tap2 = rightAllpass2.nextTap(1);
+        const float rightDelay2Tap1 = rightDelay2.nextTap(0);
+        const float rightDelay2Tap2 = rightDelay2.nextTap(1);
+        const float leftDelay1Tap1 = leftDelay1.nextTap(0);
+        const float leftDelay1Tap2 = leftDelay1.nextTap(1);
+        const float leftDelay1Tap3 = leftDelay1.nextTap(2);
+        const float leftAllpass2Tap1 = leftAllpass2.nextTap(0);
+        const float leftAllpass2Tap2 = leftAllpass2.nextTap(1);
+        const float leftDelay2Tap1 = leftDelay2.nextTap(0);
+        const float leftDelay2Tap2 = leftDelay2.nextTap(1);
 
-        const float tankL = kTankTapWeight * (rightDelay1.tap(0) + rightDelay1.tap(1) - rightAllpass2.tap(0) +
-                                              rightDelay2.tap(0) - leftDelay1.tap(0) - leftAllpass2.tap(0) -
-                                              leftDelay2.tap(0));
-        const float tankR = kTankTapWeight *
-                            (leftDelay1.tap(1) + leftDelay1.tap(2) - leftAllpass2.tap(1) + leftDelay2.tap(1) -
-                             rightDelay1.tap(2) - rightAllpass2.tap(1) - rightDelay2.tap(1));
+        const float tankL =
+            kTankTapWeight * (rightDelay1Tap1 + rightDelay1Tap2 - rightAllpass2Tap1 + rightDelay2Tap1 -
+                              leftDelay1Tap1 - leftAllpass2Tap1 - leftDelay2Tap1);
+        const float tankR =
+            kTankTapWeight * (leftDelay1Tap2 + leftDelay1Tap3 - leftAllpass2Tap2 + leftDelay2Tap2 -
+                              rightDelay1Tap3 - rightAllpass2Tap2 - rightDelay2Tap2);
 
         outLeft[i] =
             (inL + (lateBalance * tankL + (1.0f - lateBalance) * earlyL - inL) * mixRamp) * outputGain;

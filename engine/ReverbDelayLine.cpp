@@ -11,7 +11,6 @@ int32_t ReverbDelayLine::clampLength(double samples)
 void ReverbDelayLine::clear()
 {
     buffer.fill(0.0f);
-    tapValue.fill(0.0f);
 }
 
 void ReverbDelayLine::setLength(int32_t newLength)

@@ -39,18 +39,15 @@ public:
         return out;
     }
 
-    void advanceTaps()
+    // Moves one tap on by a sample (wrapping at the length) and reads it; called once per tap and
+    // sample, after the line's write.
+    float nextTap(int tap)
     {
-        for (int tap = 0; tap < numTaps; ++tap)
-        {
-            auto& index = tapIndex[static_cast<size_t>(tap)];
-            if (++index >= length)
-                index = 0;
-            tapValue[static_cast<size_t>(tap)] = buffer[static_cast<size_t>(index)];
-        }
+        auto& index = tapIndex[static_cast<size_t>(tap)];
+        if (++index >= length)
+            index = 0;
+        return buffer[static_cast<size_t>(index)];
     }
-
-    float tap(int tapNumber) const { return tapValue[static_cast<size_t>(tapNumber)]; }
 
     std::array<float, kCapacitySamples> buffer{};
     int32_t writeIndex = 0;
@@ -58,5 +55,4 @@ public:
     int numTaps = 0;
     std::array<int32_t, kMaxTaps> tapOffset{};
     std::array<int32_t, kMaxTaps> tapIndex{};
-    std::array<float, kMaxTaps> tapValue{};
 };
