@@ -1,0 +1,295 @@
+// Times the real processor's processBlock (512 samples, 48 kHz, stereo) in its idle, typical and
+// worst cases, the plate reverb alone, and a reference built from JUCE's own sampler and reverb
+// playing the same dense pattern on the same samples. Real-time factors are reported as
+// "rtf": seconds of audio rendered per CPU second.
+
+#include "ClapSamples.h"
+#include "PlaudixProcessor.h"
+#include "SettingsKeys.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr double kBlockSeconds = kBlock / kRate;
+// Sixteenth notes at 120 beats per minute.
+constexpr int kSixteenthSamples = static_cast<int>(kRate * 0.125);
+
+void setRealTimeFactor(benchmark::State& state)
+{
+    state.counters["rtf"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlockSeconds,
+                                               benchmark::Counter::kIsRate);
+}
+
+// Keeps the benchmark away from the user's data folder and the network.
+void useTemporaryDataFolder()
+{
+    static const juce::File root = []
+    {
+        auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getNonexistentChildFile("plaudix-bench-data", {}, false);
+        folder.createDirectory();
+        ::setenv("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        ::setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        tavir::GlobalSettings settings;
+        settings.setMakerInt(tavir::SettingsKeys::newsFeedEnabled, 0, true);
+        return folder;
+    }();
+    juce::ignoreUnused(root);
+}
+
+std::unique_ptr<PlaudixProcessor> makeProcessor()
+{
+    useTemporaryDataFolder();
+    auto processor = std::make_unique<PlaudixProcessor>();
+    processor->prepareToPlay(kRate, kBlock);
+    return processor;
+}
+
+void setParameter(juce::AudioProcessorParameter* parameter, float value)
+{
+    parameter->setValueNotifyingHost(value);
+}
+
+// Notes on a sixteenth grid, as the MIDI of whichever block they fall in.
+class SixteenthPattern
+{
+public:
+    void fill(juce::MidiBuffer& midi)
+    {
+        midi.clear();
+        for (int i = 0; i < kBlock; ++i, ++position)
+            if (position % kSixteenthSamples == 0)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), i);
+    }
+
+private:
+    juce::int64 position = 0;
+};
+
+void BM_ProcessorIdle(benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        processor->processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    setRealTimeFactor(state);
+}
+BENCHMARK(BM_ProcessorIdle);
+
+// One hit with the default parameters, struck again about once a second.
+void BM_ProcessorTypicalHit(benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer midi;
+    int block = 0;
+    for (auto _ : state)
+    {
+        midi.clear();
+        if (block++ % 94 == 0)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
+        processor->processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    setRealTimeFactor(state);
+}
+BENCHMARK(BM_ProcessorTypicalHit);
+
+// All seven layers, a 1.5 ms repetition interval, a burst of notes in every block so that every
+// synthesiser keeps its voices busy, a "Tone Freq" change every block so that every filter ramps,
+// and the soft clipper on.
+void BM_ProcessorWorstCase(benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    setParameter(processor->repetitionsAmountParam, 1.0f);
+    setParameter(processor->repetitionsRateParam, 0.05f);
+    setParameter(processor->decayParam, 1.0f);
+    setParameter(processor->randomnessParam, 1.0f);
+    processor->limiter = true;
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer midi;
+    int block = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        midi.clear();
+        for (int note = 0; note < PlaudixProcessor::kRowZeroVoices; ++note)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 48 + note, 1.0f), note * (kBlock / 12));
+        state.ResumeTiming();
+        setParameter(processor->toneFreqParam, (block++ % 2 == 0) ? 0.3f : 0.7f);
+        processor->processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    setRealTimeFactor(state);
+}
+BENCHMARK(BM_ProcessorWorstCase);
+
+// The processor and the JUCE reference below play the same pattern: sixteenth notes on all seven
+// layers of the "808" family.
+void BM_ProcessorDenseSixteenths(benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    setParameter(processor->repetitionsAmountParam, 1.0f);
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer midi;
+    SixteenthPattern pattern;
+    for (auto _ : state)
+    {
+        pattern.fill(midi);
+        processor->processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    setRealTimeFactor(state);
+}
+BENCHMARK(BM_ProcessorDenseSixteenths);
+
+void BM_PlateReverbAlone(benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    juce::AudioBuffer<float> input(2, kBlock);
+    juce::AudioBuffer<float> output(2, kBlock);
+    juce::Random random(1);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kBlock; ++i)
+            input.setSample(c, i, random.nextFloat() * 2.0f - 1.0f);
+    for (auto _ : state)
+    {
+        processor->plateReverb.process(input.getArrayOfReadPointers(), output.getArrayOfWritePointers(),
+                                       kBlock);
+        benchmark::DoNotOptimize(output.getReadPointer(0));
+    }
+    setRealTimeFactor(state);
+}
+BENCHMARK(BM_PlateReverbAlone);
+
+void BM_JuceReverbAlone(benchmark::State& state)
+{
+    juce::Reverb reverb;
+    reverb.setSampleRate(kRate);
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::Random random(1);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlock; ++i)
+                buffer.setSample(c, i, random.nextFloat() * 2.0f - 1.0f);
+        state.ResumeTiming();
+        reverb.processStereo(buffer.getWritePointer(0), buffer.getWritePointer(1), kBlock);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    setRealTimeFactor(state);
+}
+BENCHMARK(BM_JuceReverbAlone);
+
+// JUCE's own building blocks doing the processor's work: seven sampler synthesisers (12 voices on
+// the first, 6 on the others) on the nine "808" samples, a master gain and a reverb.
+void BM_JuceReferenceDenseSixteenths(benchmark::State& state)
+{
+    const std::pair<const char*, int> samples[] = {
+        {ClapSamples::clap808_1_wav, ClapSamples::clap808_1_wavSize},
+        {ClapSamples::clap808_2_wav, ClapSamples::clap808_2_wavSize},
+        {ClapSamples::clap808_3_wav, ClapSamples::clap808_3_wavSize},
+        {ClapSamples::clap808_4_wav, ClapSamples::clap808_4_wavSize},
+        {ClapSamples::clap808_5_wav, ClapSamples::clap808_5_wavSize},
+        {ClapSamples::clap808_6_wav, ClapSamples::clap808_6_wavSize},
+        {ClapSamples::clap808_7_wav, ClapSamples::clap808_7_wavSize},
+        {ClapSamples::clap808_8_wav, ClapSamples::clap808_8_wavSize},
+        {ClapSamples::clap808_9_wav, ClapSamples::clap808_9_wavSize},
+    };
+    juce::WavAudioFormat format;
+    juce::BigInteger notes;
+    notes.setRange(0, 127, true);
+    std::vector<std::unique_ptr<juce::Synthesiser>> layers;
+    for (int row = 0; row < PlaudixProcessor::kNumRows; ++row)
+    {
+        auto synth = std::make_unique<juce::Synthesiser>();
+        for (int v = 0; v < (row == 0 ? 12 : 6); ++v)
+            synth->addVoice(new juce::SamplerVoice());
+        const bool mainRow = row == PlaudixProcessor::kMainRow;
+        for (int position = 0; position < PlaudixProcessor::kNumPositions; ++position)
+        {
+            if (!mainRow && position != row)
+                continue;
+            const auto& [data, size] = samples[position];
+            std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(
+                new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
+            synth->addSound(new juce::SamplerSound("clap", *reader, notes, 60, 0.0001, 0.0, 10.0));
+        }
+        synth->setCurrentPlaybackSampleRate(kRate);
+        layers.push_back(std::move(synth));
+    }
+    juce::Reverb reverb;
+    reverb.setSampleRate(kRate);
+    juce::SmoothedValue<float> gain(1.0f);
+    gain.reset(kRate, 0.01);
+
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer midi;
+    SixteenthPattern pattern;
+    for (auto _ : state)
+    {
+        pattern.fill(midi);
+        buffer.clear();
+        for (auto& layer : layers)
+            layer->renderNextBlock(buffer, midi, 0, kBlock);
+        gain.applyGain(buffer, kBlock);
+        reverb.processStereo(buffer.getWritePointer(0), buffer.getWritePointer(1), kBlock);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    setRealTimeFactor(state);
+}
+BENCHMARK(BM_JuceReferenceDenseSixteenths);
+
+double residentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Resident memory added by one processor and by ten, each prepared for playback.
+void BM_ResidentMemory(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        makeProcessor(); // first use of the process-wide images and fonts, not counted below
+        const double before = residentMegabytes();
+        auto one = makeProcessor();
+        const double afterOne = residentMegabytes();
+        std::vector<std::unique_ptr<PlaudixProcessor>> ten;
+        ten.push_back(std::move(one));
+        while (ten.size() < 10)
+            ten.push_back(makeProcessor());
+        const double afterTen = residentMegabytes();
+        state.counters["MB_one"] = afterOne - before;
+        state.counters["MB_ten"] = afterTen - before;
+    }
+}
+BENCHMARK(BM_ResidentMemory)->Iterations(1);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

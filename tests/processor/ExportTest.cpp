@@ -1,0 +1,231 @@
+#include "PresetTestFixture.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace preset_test;
+
+namespace
+{
+struct ExportedFile
+{
+    int numChannels = 0;
+    int bitsPerSample = 0;
+    bool floatingPoint = true;
+    double sampleRate = 0.0;
+    juce::int64 numFrames = -1;
+    juce::AudioBuffer<float> audio;
+};
+
+ExportedFile readExport(const juce::File& file)
+{
+    ExportedFile result;
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        format.createReaderFor(new juce::FileInputStream(file), true));
+    if (reader == nullptr)
+        return result;
+
+    result.numChannels = static_cast<int>(reader->numChannels);
+    result.bitsPerSample = static_cast<int>(reader->bitsPerSample);
+    result.floatingPoint = reader->usesFloatingPointData;
+    result.sampleRate = reader->sampleRate;
+    result.numFrames = reader->lengthInSamples;
+    result.audio.setSize(result.numChannels, static_cast<int>(result.numFrames));
+    reader->read(&result.audio, 0, static_cast<int>(result.numFrames), 0, true, true);
+    return result;
+}
+
+double windowEnergy(const juce::AudioBuffer<float>& audio, int start, int end)
+{
+    end = std::min(end, audio.getNumSamples());
+    double sum = 0.0;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = start; i < end; ++i)
+            sum += static_cast<double>(audio.getSample(channel, i)) * audio.getSample(channel, i);
+    return sum;
+}
+
+// Gives access to a synthesiser's own voice lock, so a test can hold an export in the middle of
+// its render.
+struct SynthLock : juce::Synthesiser
+{
+    static juce::CriticalSection& of(juce::Synthesiser& synth) { return synth.*(&SynthLock::lock); }
+};
+
+class ExportTest : public ProcessorTest
+{
+protected:
+    // Runs the export the way the options menu starts it and waits for it to finish.
+    void exportTo(const juce::File& target)
+    {
+        processor->exportFile = target;
+        ASSERT_TRUE(processor->startThread());
+        ASSERT_TRUE(processor->waitForThreadToExit(60000));
+    }
+
+    juce::File target() const { return scratchFile("Plaudix-Bounce.wav"); }
+};
+
+TEST_F(ExportTest, FileIsStereo24BitPcmOneSecondPlusDecayLong)
+{
+    const struct
+    {
+        double sampleRateHz;
+        float decay;
+        juce::int64 expectedFrames;
+    } cases[] = {{48000.0, 1.0f, 96000}, {48000.0, 0.0f, 48000}, {44100.0, 0.5f, 66150}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.sampleRateHz) + " Hz, Decay " + juce::String(c.decay));
+        processor->prepareToPlay(c.sampleRateHz, 512);
+        setValue(*processor, "Decay", c.decay);
+        exportTo(target());
+
+        const ExportedFile exported = readExport(target());
+        EXPECT_EQ(exported.numFrames, c.expectedFrames);
+        EXPECT_EQ(exported.numChannels, 2);
+        EXPECT_EQ(exported.bitsPerSample, 24);
+        EXPECT_FALSE(exported.floatingPoint);
+        EXPECT_EQ(exported.sampleRate, c.sampleRateHz);
+        EXPECT_GT(exported.audio.getMagnitude(0, exported.audio.getNumSamples()), 0.01f) << "a clap is in it";
+        EXPECT_FALSE(processor->isSuspended());
+    }
+}
+
+TEST_F(ExportTest, RepetitionLayersFollowTheScheduleAndAmountZeroRendersTheMainLayerOnly)
+{
+    // A custom sample that is one short burst makes every layer's start visible on its own.
+    const juce::File burst = scratchFile("burst.wav");
+    ASSERT_TRUE(writeBurstWav(burst, 200, 4410));
+    ASSERT_TRUE(processor->setCustomSample(burst.getFullPathName()));
+    setValue(*processor, "Reverb", 0.0f);
+    setValue(*processor, "Randomness", 0.0f);
+    setValue(*processor, "Repetitions Rate", 1.0f);
+    processor->prepareToPlay(48000.0, 512);
+
+    // "Repetitions Rate" 1 is 30 ms: 1440 samples at 48 kHz.
+    constexpr int kInterval = 1440;
+    constexpr int kBurstWindow = 600;
+    const auto burstEnergy = [](const juce::AudioBuffer<float>& audio, int layer)
+    { return windowEnergy(audio, layer * kInterval, layer * kInterval + kBurstWindow); };
+
+    setValue(*processor, "Repetitions Amount", 0.0f);
+    exportTo(target());
+    const ExportedFile mainOnly = readExport(target());
+    const double mainEnergy = burstEnergy(mainOnly.audio, 0);
+    ASSERT_GT(mainEnergy, 0.0);
+    EXPECT_LT(windowEnergy(mainOnly.audio, kBurstWindow, 8 * kInterval), mainEnergy * 1.0e-6)
+        << "nothing sounds after the main hit at the note";
+
+    // 0.3 enables rows 0 to 2 (at 0, I and 2I) and moves the main hit to 3I.
+    setValue(*processor, "Repetitions Amount", 0.3f);
+    exportTo(target());
+    const ExportedFile layered = readExport(target());
+    const double firstEnergy = burstEnergy(layered.audio, 0);
+    for (int layer = 0; layer <= 3; ++layer)
+    {
+        SCOPED_TRACE(layer);
+        EXPECT_GT(burstEnergy(layered.audio, layer), firstEnergy * 0.1);
+        EXPECT_LT(windowEnergy(layered.audio, layer * kInterval + kBurstWindow, (layer + 1) * kInterval),
+                  firstEnergy * 1.0e-6);
+    }
+    EXPECT_LT(windowEnergy(layered.audio, 4 * kInterval, 8 * kInterval), firstEnergy * 1.0e-6);
+}
+
+TEST_F(ExportTest, ExportReplacesAnExistingFile)
+{
+    ASSERT_TRUE(target().replaceWithText("an older file that is not audio"));
+    exportTo(target());
+
+    const ExportedFile exported = readExport(target());
+    EXPECT_EQ(exported.numFrames, 66150);
+    EXPECT_EQ(exported.numChannels, 2);
+}
+
+TEST_F(ExportTest, TargetThatCannotBeOpenedWritesNothingAndProcessingResumes)
+{
+    const juce::File regularFile = scratchFile("plain.txt");
+    ASSERT_TRUE(regularFile.replaceWithText("not a folder"));
+
+    for (const auto& unwritable :
+         {scratchFile("no such folder").getChildFile("Bounce.wav"), regularFile.getChildFile("Bounce.wav")})
+    {
+        SCOPED_TRACE(unwritable.getFullPathName());
+        exportTo(unwritable);
+        EXPECT_FALSE(unwritable.exists());
+        EXPECT_FALSE(processor->isSuspended());
+    }
+    EXPECT_EQ(regularFile.loadFileAsString(), "not a folder");
+}
+
+TEST_F(ExportTest, FailedWriteLeavesTheExistingFileUntouched)
+{
+    // Permissions do not stop root, but a file size limit stops every writer part-way, like a full disk.
+    const juce::String oldContent = "the export made yesterday";
+    ASSERT_TRUE(target().replaceWithText(oldContent));
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    processor->renderBounce(target());
+
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(target().loadFileAsString(), oldContent);
+    EXPECT_EQ(target().getParentDirectory().getNumberOfChildFiles(juce::File::findFiles, "Plaudix-Bounce*"),
+              1)
+        << "no temporary file is left behind";
+    EXPECT_FALSE(processor->isSuspended());
+}
+
+TEST_F(ExportTest, DestroyingTheProcessorWaitsForTheExportToFinish)
+{
+    processor->prepareToPlay(48000.0, 512);
+    setValue(*processor, "Decay", 1.0f);
+    processor->exportFile = target();
+    ASSERT_TRUE(processor->startThread());
+    processor.reset();
+
+    EXPECT_EQ(readExport(target()).numFrames, 96000);
+}
+
+TEST_F(ExportTest, LiveProcessingIsSuspendedWhileTheExportRendersAndResumesAfterwards)
+{
+    setValue(*processor, "Repetitions Amount", 0.0f);
+    auto& mainSynth = *processor->synths[PlaudixProcessor::kMainRow][processor->renderColumn.load()];
+    processor->prepareToPlay(44100.0, 256);
+    ASSERT_FALSE(processor->isSuspended());
+
+    {
+        // The export stops inside the main layer's render until the lock is released.
+        const juce::ScopedLock hold(SynthLock::of(mainSynth));
+        processor->exportFile = target();
+        ASSERT_TRUE(processor->startThread());
+        for (int waited = 0; !processor->isSuspended() && waited < 5000; ++waited)
+            juce::Thread::sleep(1);
+        EXPECT_TRUE(processor->isSuspended()) << "the client layer outputs silence while suspended";
+        EXPECT_TRUE(processor->isThreadRunning());
+    }
+
+    ASSERT_TRUE(processor->waitForThreadToExit(60000));
+    EXPECT_FALSE(processor->isSuspended());
+
+    juce::AudioBuffer<float> block(2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
+    float peak = 0.0f;
+    for (int i = 0; i < 40; ++i)
+    {
+        processor->processBlock(block, midi);
+        peak = std::max(peak, block.getMagnitude(0, 256));
+    }
+    EXPECT_GT(peak, 0.01f) << "live notes sound again after the export";
+}
+} // namespace

@@ -1,0 +1,435 @@
+#include "PresetTestFixture.h"
+
+#include <functional>
+#include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace preset_test;
+
+namespace
+{
+constexpr int kMain = PlaudixProcessor::kMainRow;
+constexpr int kCustom = PlaudixProcessor::kColumnCustom;
+
+int customSoundCount(PlaudixProcessor& processor)
+{
+    return processor.synths[kMain][kCustom]->getNumSounds();
+}
+
+juce::File writePreset(const juce::File& file, const juce::String& waveFile, float gain)
+{
+    juce::XmlElement element("Plaudix_SETTINGS");
+    element.setAttribute("Gain", gain);
+    element.setAttribute("WaveFile", waveFile);
+    element.writeTo(file, {});
+    return file;
+}
+
+class PresetFileTest : public ProcessorTest
+{
+public:
+    PlaudixProcessor& proc() { return *processor; }
+    juce::File scratch(const juce::String& name) const { return scratchFile(name); }
+};
+
+//==================================================================================================
+// Loading preset files: each case arranges the processor, loads one small file and checks what the
+// file changed and what it left alone.
+
+struct FileCase
+{
+    const char* name;
+    const char* fixtureFile;
+    std::function<void(PresetFileTest&)> arrange;
+    std::function<void(PlaudixProcessor&)> verify;
+};
+
+class PresetFileCaseTest : public PresetFileTest, public testing::WithParamInterface<FileCase>
+{
+};
+
+const FileCase kFileCases[] = {
+    {"PresetWithoutWaveFileClearsTheCustomSample", "no-wave-file.mvp",
+     [](PresetFileTest& t)
+     {
+         const auto sample = t.scratch("kept.wav");
+         ASSERT_TRUE(writeBurstWav(sample, 500, 4410));
+         ASSERT_TRUE(t.proc().setCustomSample(sample.getFullPathName()));
+         ASSERT_EQ(customSoundCount(t.proc()), PlaudixProcessor::kNumPositions);
+     },
+     [](PlaudixProcessor& p)
+     {
+         EXPECT_TRUE(p.customSamplePath.isEmpty());
+         EXPECT_EQ(customSoundCount(p), 0);
+         EXPECT_FLOAT_EQ(valueOf(p, "Gain"), 0.4f);
+         EXPECT_FLOAT_EQ(valueOf(p, "Source"), 0.6f);
+         EXPECT_EQ(p.renderColumn.load(), PlaudixProcessor::kColumn909);
+     }},
+    {"TagDifferingOnlyInLetterCaseIsAccepted", "lower-case-tag.mvp", [](PresetFileTest&) {},
+     [](PlaudixProcessor& p)
+     {
+         EXPECT_FLOAT_EQ(valueOf(p, "Gain"), 0.2f);
+         EXPECT_FLOAT_EQ(valueOf(p, "Decay"), 0.9f);
+     }},
+    {"AnotherPluginsPresetIsIgnored", "other-plugin.mvp",
+     [](PresetFileTest& t) { setValue(t.proc(), "Gain", 0.3f); },
+     [](PlaudixProcessor& p)
+     {
+         EXPECT_FLOAT_EQ(valueOf(p, "Gain"), 0.3f);
+         EXPECT_FLOAT_EQ(valueOf(p, "Decay"), 0.5f);
+     }},
+    {"BypassAndLockedParametersAreLeftAlone", "bypass-and-locked.mvp",
+     [](PresetFileTest& t)
+     {
+         setValue(t.proc(), "Tone Gain", 0.3f);
+         t.proc().lockedParameters = juce::StringArray{"Tone Gain"};
+     },
+     [](PlaudixProcessor& p)
+     {
+         EXPECT_FLOAT_EQ(valueOf(p, "Bypass"), 0.0f);
+         EXPECT_FALSE(p.bypassed.load());
+         EXPECT_FLOAT_EQ(valueOf(p, "Tone Gain"), 0.3f);
+         EXPECT_FLOAT_EQ(valueOf(p, "Gain"), 0.2f);
+     }},
+    {"OptionsAreAppliedWithoutGlobalSettings", "options.mvp", [](PresetFileTest&) {},
+     [](PlaudixProcessor& p)
+     {
+         EXPECT_TRUE(p.tuned.load());
+         EXPECT_TRUE(p.velocity.load());
+         EXPECT_EQ(p.dynamicCurve.load(), 2);
+         EXPECT_FALSE(p.oneShot.load());
+         EXPECT_FALSE(p.roundRobin.load());
+         EXPECT_FALSE(p.synths[kMain][PlaudixProcessor::kColumn808]->roundRobin.load());
+         EXPECT_TRUE(p.limiter.load());
+     }},
+    {"GlobalSettingsKeepTheFiveOptionsButNotTheLimiter", "options.mvp",
+     [](PresetFileTest& t) { t.proc().useGlobalSettings = true; },
+     [](PlaudixProcessor& p)
+     {
+         EXPECT_FALSE(p.tuned.load());
+         EXPECT_FALSE(p.velocity.load());
+         EXPECT_EQ(p.dynamicCurve.load(), 0);
+         EXPECT_TRUE(p.oneShot.load());
+         EXPECT_TRUE(p.roundRobin.load());
+         EXPECT_TRUE(p.limiter.load());
+         EXPECT_FLOAT_EQ(valueOf(p, "Gain"), 0.2f);
+     }},
+    {"VersionAndCompactViewHaveNoEffect", "compact-view-and-version.mvp", [](PresetFileTest&) {},
+     [](PlaudixProcessor& p)
+     {
+         EXPECT_FALSE(p.compactView);
+         const juce::XmlElement element = p.getPresetXML({});
+         EXPECT_EQ(element.getStringAttribute("Version"), "1.5.3");
+         EXPECT_EQ(element.getStringAttribute("CompactView"), "0");
+         EXPECT_FLOAT_EQ(valueOf(p, "Gain"), 0.2f);
+     }},
+    {"NotANumberAndOutOfFloatRangeFallBackToDefaults", "non-finite.mvp",
+     [](PresetFileTest& t)
+     {
+         setValue(t.proc(), "Gain", 0.3f);
+         setValue(t.proc(), "Decay", 0.9f);
+         setValue(t.proc(), "Randomness", 0.9f);
+     },
+     [](PlaudixProcessor& p)
+     {
+         EXPECT_FLOAT_EQ(valueOf(p, "Gain"), 0.71f);
+         EXPECT_FLOAT_EQ(valueOf(p, "Decay"), 0.5f);
+         EXPECT_FLOAT_EQ(valueOf(p, "Tone Gain"), 0.0f);
+         EXPECT_FLOAT_EQ(valueOf(p, "Randomness"), 0.1f);
+         EXPECT_FLOAT_EQ(valueOf(p, "Reverb"), 0.2f);
+     }},
+    {"FileWithoutTheLoadMarkerIsNotApplied", "no-declaration.mvp",
+     [](PresetFileTest& t) { setValue(t.proc(), "Gain", 0.3f); },
+     [](PlaudixProcessor& p) { EXPECT_FLOAT_EQ(valueOf(p, "Gain"), 0.3f); }},
+    {"TruncatedFileIsNotApplied", "truncated.mvp",
+     [](PresetFileTest& t) { setValue(t.proc(), "Gain", 0.3f); },
+     [](PlaudixProcessor& p)
+     {
+         EXPECT_FLOAT_EQ(valueOf(p, "Gain"), 0.3f);
+         EXPECT_FLOAT_EQ(valueOf(p, "Tone Gain"), 0.0f);
+     }},
+};
+
+TEST_P(PresetFileCaseTest, LoadsAsExpected)
+{
+    const FileCase& fileCase = GetParam();
+    fileCase.arrange(*this);
+    if (HasFatalFailure())
+        return;
+
+    const juce::File file = fixture(fileCase.fixtureFile);
+    ASSERT_TRUE(file.existsAsFile()) << file.getFullPathName();
+    processor->loadPresetFromFile(file);
+
+    fileCase.verify(*processor);
+    EXPECT_EQ(processor->presetName, file.getFullPathName())
+        << "the name is taken before anything is checked";
+    EXPECT_FALSE(processor->isSuspended());
+    EXPECT_EQ(numModalComponents(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PresetFiles, PresetFileCaseTest, testing::ValuesIn(kFileCases),
+                         [](const testing::TestParamInfo<FileCase>& paramInfo)
+                         { return std::string(paramInfo.param.name); });
+
+//==================================================================================================
+
+TEST_F(PresetFileTest, HostStateAndClipboardSetBypassAndLockedParametersThatFilesLeaveAlone)
+{
+    const auto element = juce::parseXML(fixture("bypass-and-locked.mvp"));
+    ASSERT_NE(element, nullptr);
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary(*element, state);
+    processor->lockedParameters = juce::StringArray{"Tone Gain"};
+    processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_TRUE(processor->lockedParameters.isEmpty()) << "the state brings its own (empty) lock list";
+    EXPECT_FLOAT_EQ(valueOf(*processor, "Bypass"), 1.0f);
+    EXPECT_FLOAT_EQ(valueOf(*processor, "Tone Gain"), 0.9f);
+
+    auto pasted = makeProcessor();
+    pasted->lockedParameters = juce::StringArray{"Tone Gain"};
+    juce::SystemClipboard::copyTextToClipboard(fixture("bypass-and-locked.mvp").loadFileAsString());
+    pasted->pastePresetFromClipboard();
+    EXPECT_FLOAT_EQ(valueOf(*pasted, "Bypass"), 1.0f);
+    EXPECT_FLOAT_EQ(valueOf(*pasted, "Tone Gain"), 0.9f);
+    EXPECT_TRUE(pasted->bypassed.load());
+}
+
+TEST_F(PresetFileTest, StateWithLocksMakesTheNextPresetFileLeaveThoseParametersAlone)
+{
+    processor->lockedParameters = juce::StringArray{"Gain"};
+    processor->lockedParametersText = "Gain";
+    setValue(*processor, "Gain", 0.6f);
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+
+    auto restored = makeProcessor();
+    restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    restored->loadPresetFromFile(fixture("gain-only.mvp"));
+    EXPECT_FLOAT_EQ(valueOf(*restored, "Gain"), 0.6f);
+}
+
+TEST_F(PresetFileTest, SavedFileHoldsBothMarkersAndLoadsIntoAFreshProcessor)
+{
+    setValue(*processor, "Decay", 0.125f);
+    setValue(*processor, "Reverb", 0.5f);
+    setValue(*processor, "Bypass", 1.0f);
+    processor->setOneShot(false);
+    const juce::File file = presetsFolder().getChildFile("Mine.mvp");
+
+    const juce::Result result = processor->savePresetToFile(file);
+    ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();
+    const juce::String text = file.loadFileAsString();
+    EXPECT_TRUE(text.startsWith("<?xml version=")) << "load marker";
+    EXPECT_TRUE(text.contains("SETTINGS")) << "save marker";
+
+    auto loaded = makeProcessor();
+    loaded->loadPresetFromFile(file);
+    EXPECT_EQ(loaded->presetName, file.getFullPathName());
+    EXPECT_FLOAT_EQ(valueOf(*loaded, "Decay"), 0.125f);
+    EXPECT_FLOAT_EQ(valueOf(*loaded, "Reverb"), 0.5f);
+    EXPECT_FLOAT_EQ(valueOf(*loaded, "Bypass"), 0.0f) << "Bypass is not taken from a file";
+    EXPECT_FALSE(loaded->oneShot.load());
+}
+
+TEST_F(PresetFileTest, SavingCreatesMissingFoldersAndReportsWhatCannotBeWritten)
+{
+    EXPECT_TRUE(processor->savePresetToFile(scratchFile("new/deeper/Fresh.mvp")).wasOk());
+
+    const juce::File regularFile = scratchFile("plain.txt");
+    ASSERT_TRUE(regularFile.replaceWithText("not a folder"));
+    const juce::File folder = scratchFile("a folder.mvp");
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+
+    for (const auto& target : {regularFile.getChildFile("Inside.mvp"), folder})
+    {
+        SCOPED_TRACE(target.getFullPathName());
+        const juce::Result result = processor->savePresetToFile(target);
+        EXPECT_TRUE(result.failed());
+        EXPECT_EQ(result.getErrorMessage(), "The preset was not saved");
+    }
+}
+
+TEST_F(PresetFileTest, BadPresetFilesApplyNothingButNameThePreset)
+{
+    setValue(*processor, "Gain", 0.3f);
+    processor->setTuned(true);
+    const std::vector<float> before = allValues(*processor);
+
+    juce::MemoryBlock randomBytes(2048);
+    juce::Random(7).fillBitsRandomly(randomBytes.getData(), randomBytes.getSize());
+    const juce::File empty = scratchFile("empty.mvp");
+    ASSERT_TRUE(empty.create().wasOk());
+    const juce::File binary = scratchFile("binary.mvp");
+    ASSERT_TRUE(binary.replaceWithData(randomBytes.getData(), randomBytes.getSize()));
+    const juce::File markedBinary = scratchFile("marked-binary.mvp");
+    ASSERT_TRUE(markedBinary.replaceWithText("<?xml version=\"1.0\"?><Plaudix_SETTINGS Gain=\"0.9"));
+    ASSERT_TRUE(markedBinary.appendData(randomBytes.getData(), randomBytes.getSize()));
+    const juce::File directory = scratchFile("folder.mvp");
+    ASSERT_TRUE(directory.createDirectory().wasOk());
+    const juce::File nested = scratchFile("nested.mvp");
+    juce::String deep = "<?xml version=\"1.0\"?>\n<Plaudix_SETTINGS Gain=\"0.9\">";
+    for (int i = 0; i < 100000; ++i)
+        deep << "<a>";
+    ASSERT_TRUE(nested.replaceWithText(deep));
+    const juce::File missing = scratchFile("missing.mvp");
+
+    for (const auto& file : {empty, binary, markedBinary, directory, nested, missing})
+    {
+        SCOPED_TRACE(file.getFileName());
+        processor->loadPresetFromFile(file);
+        EXPECT_EQ(allValues(*processor), before);
+        EXPECT_TRUE(processor->tuned.load());
+        EXPECT_EQ(processor->presetName, file.getFullPathName());
+        EXPECT_FALSE(processor->isSuspended());
+    }
+}
+
+TEST_F(PresetFileTest, UnreadablePresetFileAppliesNothing)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not stop root";
+
+    const juce::File file = scratchFile("locked.mvp");
+    ASSERT_TRUE(fixture("gain-only.mvp").copyFileTo(file));
+    ASSERT_TRUE(file.setReadOnly(true));
+    ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), 0), 0);
+
+    processor->loadPresetFromFile(file);
+    EXPECT_FLOAT_EQ(valueOf(*processor, "Gain"), 0.71f);
+    EXPECT_EQ(processor->presetName, file.getFullPathName());
+}
+
+//==================================================================================================
+// The Init preset
+
+TEST_F(PresetFileTest, WithoutInitPresetEveryParameterStartsAtItsDesignDefault)
+{
+    for (const auto& expected : kDefaults)
+    {
+        SCOPED_TRACE(expected.name);
+        EXPECT_NEAR(valueOf(*processor, expected.name), expected.normalised, 1.0e-6f);
+        EXPECT_NEAR(parameter(*processor, expected.name).getDefaultValue(), expected.normalised, 1.0e-6f);
+    }
+}
+
+TEST_F(PresetFileTest, InitPresetValuesBecomeStartValuesAndDefaults)
+{
+    const juce::File init = presetsFolder().getChildFile("Init.mvp");
+    ASSERT_TRUE(init.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+                                     "<Plaudix_SETTINGS ToneFreq=\"0.375\" Decay=\"0.9\" Gain=\"0.3\" "
+                                     "Bypass=\"1.0\" Tuned=\"1\"/>\n"));
+
+    auto fresh = makeProcessor();
+    EXPECT_EQ(fresh->presetName, init.getFullPathName());
+    EXPECT_TRUE(fresh->tuned.load());
+    const struct
+    {
+        const char* name;
+        float expected;
+    } expectations[] = {{"Tone Freq", 0.375f},         {"Decay", 0.9f},  {"Gain", 0.3f},  {"Tone Gain", 0.0f},
+                        {"Repetitions Rate", 0.3319f}, {"Source", 1.0f}, {"Bypass", 0.0f}};
+    for (const auto& e : expectations)
+    {
+        SCOPED_TRACE(e.name);
+        EXPECT_NEAR(valueOf(*fresh, e.name), e.expected, 1.0e-5f);
+        EXPECT_NEAR(parameter(*fresh, e.name).getDefaultValue(), e.expected, 1.0e-5f);
+    }
+}
+
+//==================================================================================================
+// A preset whose custom sample has gone
+
+class MissingSampleTest : public PresetFileTest
+{
+protected:
+    void SetUp() override
+    {
+        PresetFileTest::SetUp();
+        customFolder = scratchFile("My Samples");
+        ASSERT_TRUE(customFolder.createDirectory().wasOk());
+        processor->customSamplesFolder = customFolder.getFullPathName();
+    }
+
+    juce::File customFolder;
+};
+
+TEST_F(MissingSampleTest, SampleMovedIntoTheCustomFolderIsFoundWithoutAQuestion)
+{
+    ASSERT_TRUE(writeBurstWav(customFolder.getChildFile("Found.wav"), 500, 4410));
+    const juce::String expected = customFolder.getChildFile("Found.wav").getFullPathName();
+
+    for (const char* storedPath : {"/gone/away/Found.wav", "C:\\Users\\me\\Samples\\Found.wav", "Found.wav"})
+    {
+        SCOPED_TRACE(storedPath);
+        processor->clearCustomSample();
+        processor->loadPresetFromFile(writePreset(scratchFile("moved.mvp"), storedPath, 0.2f));
+        EXPECT_EQ(processor->customSamplePath, expected);
+        EXPECT_EQ(customSoundCount(*processor), PlaudixProcessor::kNumPositions);
+        pumpMessages();
+        EXPECT_EQ(numModalComponents(), 0);
+    }
+}
+
+TEST_F(MissingSampleTest, SampleFoundNowhereAsksAndCancelLeavesTheCustomSoundsEmpty)
+{
+    processor->loadPresetFromFile(writePreset(scratchFile("lost.mvp"), "/gone/away/Lost.wav", 0.2f));
+
+    EXPECT_FLOAT_EQ(valueOf(*processor, "Gain"), 0.2f) << "the rest of the preset is applied at once";
+    EXPECT_EQ(processor->customSamplePath, "/gone/away/Lost.wav");
+    EXPECT_EQ(customSoundCount(*processor), 0);
+    auto* question = topAlertWindow();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getName(), "Sample not found");
+
+    clickButton(*question, "Cancel");
+    pumpMessages();
+    EXPECT_EQ(numModalComponents(), 0);
+    EXPECT_EQ(processor->locateChooser, nullptr);
+    EXPECT_EQ(processor->customSamplePath, "/gone/away/Lost.wav");
+}
+
+TEST_F(MissingSampleTest, AnsweringOkOpensTheLocateChooser)
+{
+    processor->loadPresetFromFile(writePreset(scratchFile("lost.mvp"), "/gone/away/Lost.wav", 0.2f));
+    auto* question = topAlertWindow();
+    ASSERT_NE(question, nullptr);
+
+    clickButton(*question, "OK");
+    pumpMessages();
+    EXPECT_NE(processor->locateChooser, nullptr);
+}
+
+TEST_F(MissingSampleTest, AnswerAfterTheProcessorIsGoneDoesNothing)
+{
+    processor->loadPresetFromFile(writePreset(scratchFile("lost.mvp"), "/gone/away/Lost.wav", 0.2f));
+    auto* question = topAlertWindow();
+    ASSERT_NE(question, nullptr);
+
+    processor.reset();
+    clickButton(*question, "OK");
+    pumpMessages();
+    EXPECT_EQ(numModalComponents(), 0) << "no chooser is opened for a processor that is gone";
+}
+
+TEST_F(MissingSampleTest, StateRestoredOnAHostThreadAsksOnTheMessageThread)
+{
+    juce::XmlElement element("Plaudix_SETTINGS");
+    element.setAttribute("WaveFile", "/gone/away/Lost.wav");
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary(element, state);
+
+    std::thread host([&]
+                     { processor->setStateInformation(state.getData(), static_cast<int>(state.getSize())); });
+    host.join();
+    EXPECT_EQ(processor->customSamplePath, "/gone/away/Lost.wav");
+    EXPECT_EQ(numModalComponents(), 0);
+
+    pumpMessages();
+    auto* question = topAlertWindow();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getName(), "Sample not found");
+}
+} // namespace

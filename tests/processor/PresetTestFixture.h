@@ -1,0 +1,182 @@
+#pragma once
+
+#include "DataFolders.h"
+#include "GlobalSettings.h"
+#include "PlaudixProcessor.h"
+#include "SettingsKeys.h"
+#include "TempDataFolder.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace juce
+{
+// JUCE's own message pump step on Linux; the tests drive it because modal loops are switched off.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace preset_test
+{
+// The parameters' names in host order, with the defaults the processor starts with when there is
+// no Init preset.
+struct ParameterDefault
+{
+    const char* name;
+    float normalised;
+};
+
+inline constexpr ParameterDefault kDefaults[] = {{"Tone Freq", 0.0f},
+                                                 {"Tone Gain", 0.0f},
+                                                 {"Decay", 0.5f},
+                                                 {"Repetitions Amount", 0.5f},
+                                                 {"Repetitions Rate", 0.3319f},
+                                                 {"Randomness", 0.1f},
+                                                 {"Reverb", 0.05f},
+                                                 {"Gain", 0.71f},
+                                                 {"Source", 1.0f},
+                                                 {"Bypass", 0.0f}};
+
+inline juce::AudioProcessorParameter& parameter(PlaudixProcessor& processor, const juce::String& name)
+{
+    for (auto* candidate : processor.getParameters())
+        if (candidate->getName(50) == name)
+            return *candidate;
+
+    ADD_FAILURE() << "no parameter " << name;
+    return *processor.getParameters().getFirst();
+}
+
+inline float valueOf(PlaudixProcessor& processor, const juce::String& name)
+{
+    return parameter(processor, name).getValue();
+}
+
+inline void setValue(PlaudixProcessor& processor, const juce::String& name, float value)
+{
+    parameter(processor, name).setValueNotifyingHost(value);
+}
+
+inline std::vector<float> allValues(PlaudixProcessor& processor)
+{
+    std::vector<float> values;
+    for (auto* candidate : processor.getParameters())
+        values.push_back(candidate->getValue());
+    return values;
+}
+
+// Runs every message that is already waiting, including those the ones run here post.
+inline void pumpMessages()
+{
+    for (int round = 0; round < 50; ++round)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue(true))
+        {
+        }
+        juce::Thread::sleep(2);
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            return;
+    }
+}
+
+inline int numModalComponents()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+}
+
+inline juce::AlertWindow* topAlertWindow()
+{
+    if (numModalComponents() == 0)
+        return nullptr;
+    return dynamic_cast<juce::AlertWindow*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
+}
+
+// Clicks the button of a message box that carries the given text.
+inline void clickButton(juce::Component& box, const juce::String& text)
+{
+    for (auto* child : box.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getButtonText() == text)
+        {
+            button->triggerClick();
+            return;
+        }
+    ADD_FAILURE() << "no button " << text;
+}
+
+// Answers and closes every open modal window with the given result.
+inline void dismissModalWindows(int result)
+{
+    while (auto* modal = numModalComponents() > 0
+                             ? juce::ModalComponentManager::getInstance()->getModalComponent(0)
+                             : nullptr)
+    {
+        modal->exitModalState(result);
+        pumpMessages();
+    }
+}
+
+// A short mono burst at 44.1 kHz: a 3 kHz tone of the given length, then silence.
+inline bool writeBurstWav(const juce::File& file, int burstSamples, int totalSamples)
+{
+    juce::AudioBuffer<float> audio(1, totalSamples);
+    audio.clear();
+    for (int i = 0; i < burstSamples; ++i)
+        audio.setSample(0, i,
+                        0.5f * static_cast<float>(
+                                   std::sin(2.0 * juce::MathConstants<double>::pi * 3000.0 * i / 44100.0)));
+
+    file.deleteFile();
+    juce::WavAudioFormat format;
+    auto stream = std::make_unique<juce::FileOutputStream>(file);
+    if (!stream->openedOk())
+        return false;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        format.createWriterFor(stream.get(), 44100.0, 1, 24, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release();
+    return writer->writeFromAudioSampleBuffer(audio, 0, totalSamples);
+}
+
+inline juce::File fixture(const juce::String& name)
+{
+    return juce::File(PLAUDIX_TEST_FIXTURES_DIR).getChildFile("presets").getChildFile(name);
+}
+
+// Every test gets its own data folder (so the Init preset and the settings files are its own), the
+// news feed switched off, and a fresh processor.
+class ProcessorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tavir::GlobalSettings settings;
+        settings.setMakerInt(tavir::SettingsKeys::newsFeedEnabled, 0, true);
+        processor = std::make_unique<PlaudixProcessor>();
+    }
+
+    void TearDown() override
+    {
+        processor.reset();
+        dismissModalWindows(0);
+    }
+
+    std::unique_ptr<PlaudixProcessor> makeProcessor() const { return std::make_unique<PlaudixProcessor>(); }
+
+    juce::File presetsFolder() const
+    {
+        tavir::GlobalSettings settings;
+        return tavir::getPresetsFolder(settings);
+    }
+
+    juce::File scratchFile(const juce::String& name) const { return dataFolder.getRoot().getChildFile(name); }
+
+    plaudix::test::TempDataFolder dataFolder;
+    std::unique_ptr<PlaudixProcessor> processor;
+};
+} // namespace preset_test

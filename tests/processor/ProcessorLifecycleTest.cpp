@@ -1,0 +1,207 @@
+#include "DataFolders.h"
+#include "ProcessorTestSupport.h"
+
+namespace
+{
+using processor_test::kBlock;
+using processor_test::kRate;
+using processor_test::noteOn;
+using processor_test::peakOf;
+using processor_test::ProcessorTest;
+
+using LifecycleTest = ProcessorTest;
+
+TEST_F(LifecycleTest, AnswersTheHostsQuestions)
+{
+    auto& processor = makeProcessor();
+    EXPECT_EQ(processor.getName(), "Plaudix");
+    EXPECT_TRUE(processor.acceptsMidi());
+    EXPECT_TRUE(processor.producesMidi());
+    EXPECT_FALSE(processor.isMidiEffect());
+    EXPECT_EQ(processor.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ(processor.getNumPrograms(), 1);
+    EXPECT_EQ(processor.getCurrentProgram(), 0);
+    EXPECT_EQ(processor.getProgramName(0), "Default");
+    EXPECT_TRUE(processor.hasEditor());
+    EXPECT_EQ(processor.getTotalNumInputChannels(), 0);
+    EXPECT_EQ(processor.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ(processor.getBus(false, 0)->getName(), "Output");
+}
+
+TEST_F(LifecycleTest, AcceptsMonoOrStereoOutputWithoutInput)
+{
+    auto& processor = makeProcessor();
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        juce::Array<Set> inputs;
+        juce::Array<Set> outputs;
+        bool supported;
+    };
+    const Case cases[] = {
+        {{}, {Set::stereo()}, true},
+        {{}, {Set::mono()}, true},
+        {{Set::disabled()}, {Set::stereo()}, true},
+        {{}, {Set::createLCR()}, false},
+        {{}, {}, false},
+        {{Set::mono()}, {Set::stereo()}, false},
+        {{Set::stereo()}, {Set::stereo()}, false},
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses = c.inputs;
+        layout.outputBuses = c.outputs;
+        EXPECT_EQ(processor.isBusesLayoutSupported(layout), c.supported)
+            << c.inputs.size() << " inputs, " << (c.outputs.isEmpty() ? 0 : c.outputs[0].size())
+            << " outputs";
+    }
+}
+
+TEST_F(LifecycleTest, BuildsTwelveVoicesOnRowZeroAndSixOnTheOthers)
+{
+    auto& processor = makeProcessor();
+    for (int column = 0; column < PlaudixProcessor::kNumColumns; ++column)
+        for (int row = 0; row < PlaudixProcessor::kNumRows; ++row)
+            EXPECT_EQ(processor.synths[row][column]->getNumVoices(), row == 0 ? 12 : 6);
+}
+
+TEST_F(LifecycleTest, StartsWithTheDefaultsAndTheInitialSchedule)
+{
+    auto& processor = makeProcessor();
+    for (auto* parameter : processor.getParameters())
+        EXPECT_EQ(parameter->getValue(), parameter->getDefaultValue()) << parameter->getName(50);
+    EXPECT_EQ(processor.renderColumn.load(), PlaudixProcessor::kColumn808);
+    EXPECT_FALSE(processor.bypassed.load());
+    // The schedule is first set by the defaults: 439-sample interval, five repetitions.
+    auto& mainVoice = *dynamic_cast<tavir::ClapVoice*>(processor.synths[6][0]->getVoice(0));
+    EXPECT_EQ(mainVoice.startDelaySamples.load(), 5 * 439);
+}
+
+TEST_F(LifecycleTest, TwoProcessorsShareImagesAndSurviveEitherDestructionOrder)
+{
+    for (const bool firstGoesFirst : {true, false})
+    {
+        auto first = std::make_unique<PlaudixProcessor>();
+        auto second = std::make_unique<PlaudixProcessor>();
+        EXPECT_EQ(first->sharedData, second->sharedData);
+        for (auto* p : {first.get(), second.get()})
+            p->prepareToPlay(kRate, kBlock);
+
+        auto& survivor = firstGoesFirst ? second : first;
+        (firstGoesFirst ? first : second).reset();
+        ASSERT_NE(survivor->sharedData, nullptr);
+        EXPECT_EQ(survivor->sharedData.use_count(), 1);
+        EXPECT_GT(peakOf(render(*survivor, 20, noteOn(60))), 0.01f);
+    }
+}
+
+TEST_F(LifecycleTest, SetBypassSilencesTheNextBlockAndResumesAtOnce)
+{
+    auto& processor = makeProcessor();
+    processor.prepareToPlay(kRate, kBlock);
+    render(processor, 1, noteOn(60));
+    processor.setBypass(true);
+    EXPECT_EQ(peakOf(render(processor, 1)), 0.0f);
+    processor.setBypass(false);
+    EXPECT_GT(peakOf(render(processor, 1)), 0.0f);
+}
+
+TEST_F(LifecycleTest, PrepareFallsBackForNonsenseRatesAndBlockSizes)
+{
+    auto& processor = makeProcessor();
+    processor.prepareToPlay(0.0, 0);
+    EXPECT_EQ(processor.sampleRate.load(), 44100.0);
+    EXPECT_EQ(processor.blockSize.load(), 256);
+}
+
+class GlobalSettingsLoadTest : public ProcessorTest
+{
+protected:
+    void writePluginSettings(const juce::String& attributes)
+    {
+        tavir::GlobalSettings settings;
+        const juce::File file(tavir::getPluginSettingsFile(settings));
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Plaudix_GLOBAL_SETTINGS " +
+                             attributes + "/>\n");
+    }
+};
+
+TEST_F(GlobalSettingsLoadTest, ClampsWindowScaleAndImageAdjustments)
+{
+    struct Case
+    {
+        const char* attributes;
+        double scale;
+        float brightness;
+        float contrast;
+    };
+    const Case cases[] = {
+        {"WindowSize=\"3.5\" Brightness=\"0.9\" Contrast=\"-0.7\"", 2.0, 0.5f, -0.5f},
+        {"WindowSize=\"0.1\" Brightness=\"0.2\"", 0.5, 0.2f, 0.0f},
+        {"", 1.0, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        writePluginSettings(c.attributes);
+        auto& processor = makeProcessor();
+        EXPECT_EQ(processor.windowScale, c.scale) << c.attributes;
+        EXPECT_FLOAT_EQ(processor.brightness, c.brightness) << c.attributes;
+        EXPECT_FLOAT_EQ(processor.contrast, c.contrast) << c.attributes;
+    }
+}
+
+TEST_F(GlobalSettingsLoadTest, StoredOptionsApplyOnlyWithUseGlobalSettings)
+{
+    const juce::String options = "Tuned=\"1\" Velocity=\"1\" Dynamic=\"2\" OneShot=\"0\" RoundRobin=\"0\"";
+    writePluginSettings(options);
+    auto& ignoring = makeProcessor();
+    EXPECT_FALSE(ignoring.tuned.load());
+    EXPECT_TRUE(ignoring.oneShot.load());
+
+    writePluginSettings(options + " UseGlobalSettings=\"1\"");
+    auto& applying = makeProcessor();
+    EXPECT_TRUE(applying.useGlobalSettings.load());
+    EXPECT_TRUE(applying.tuned.load());
+    EXPECT_TRUE(applying.velocity.load());
+    EXPECT_EQ(applying.dynamicCurve.load(), 2);
+    EXPECT_FALSE(applying.roundRobin.load());
+    // Options read before the synthesisers exist still reach every voice and synthesiser.
+    auto& synth = *applying.synths[6][1];
+    auto& voice = *dynamic_cast<tavir::ClapVoice*>(synth.getVoice(3));
+    EXPECT_FALSE(voice.oneShot.load());
+    EXPECT_EQ(voice.dynamicCurve.load(), 2);
+    EXPECT_TRUE(voice.tuned.load());
+    EXPECT_FALSE(synth.roundRobin.load());
+}
+
+TEST_F(GlobalSettingsLoadTest, SaveWritesTheTenKeys)
+{
+    auto& processor = makeProcessor();
+    processor.windowScale = 1.5;
+    processor.setTuned(true);
+    processor.setDynamicCurve(1);
+    processor.customSamplesFolder = "/some/folder";
+    processor.saveGlobalSettings();
+
+    tavir::GlobalSettings reader;
+    auto* element = reader.loadPluginSettings(true);
+    ASSERT_NE(element, nullptr);
+    EXPECT_TRUE(element->hasTagName("Plaudix_GLOBAL_SETTINGS"));
+    for (const char* key : {"WindowSize", "CustomSamplePath", "Brightness", "Contrast", "UseGlobalSettings",
+                            "Tuned", "Velocity", "Dynamic", "OneShot", "RoundRobin"})
+        EXPECT_TRUE(element->hasAttribute(key)) << key;
+    EXPECT_EQ(element->getDoubleAttribute("WindowSize"), 1.5);
+    EXPECT_EQ(element->getStringAttribute("Tuned"), "1");
+    EXPECT_EQ(element->getIntAttribute("Dynamic"), 1);
+    EXPECT_EQ(element->getStringAttribute("CustomSamplePath"), "/some/folder");
+}
+
+TEST_F(GlobalSettingsLoadTest, CustomSamplesFolderDefaultsToTheSamplesFolder)
+{
+    auto& processor = makeProcessor();
+    EXPECT_EQ(processor.customSamplesFolder, processor.globalSettings.getSamplesFolder().getFullPathName());
+    EXPECT_TRUE(juce::File(processor.customSamplesFolder).isDirectory());
+}
+} // namespace

@@ -1,0 +1,178 @@
+#include "ClapSound.h"
+#include "ProcessorTestSupport.h"
+
+namespace
+{
+using processor_test::kBlock;
+using processor_test::kRate;
+using processor_test::noteOn;
+using processor_test::peakOf;
+using processor_test::ProcessorTest;
+
+constexpr int kCustom = PlaudixProcessor::kColumnCustom;
+
+// A 16-bit PCM WAV whose header states whatever the case needs, followed by `frames` real frames.
+juce::File writeCraftedWav(const juce::File& file, int channels, juce::uint32 sampleRate,
+                           juce::uint32 statedDataBytes, int frames)
+{
+    juce::MemoryOutputStream out;
+    const int bytesPerFrame = juce::jmax(1, channels) * 2;
+    out.write("RIFF", 4);
+    out.writeInt(static_cast<int>(36 + statedDataBytes));
+    out.write("WAVEfmt ", 8);
+    out.writeInt(16);
+    out.writeShort(1);
+    out.writeShort(static_cast<short>(channels));
+    out.writeInt(static_cast<int>(sampleRate));
+    out.writeInt(static_cast<int>(sampleRate * static_cast<juce::uint32>(bytesPerFrame)));
+    out.writeShort(static_cast<short>(bytesPerFrame));
+    out.writeShort(16);
+    out.write("data", 4);
+    out.writeInt(static_cast<int>(statedDataBytes));
+    for (int i = 0; i < frames * juce::jmax(1, channels); ++i)
+        out.writeShort(static_cast<short>(i % 2 == 0 ? 12000 : -12000));
+    file.replaceWithData(out.getData(), out.getDataSize());
+    return file;
+}
+
+class SamplesTest : public ProcessorTest
+{
+protected:
+    SamplesTest() { processor.prepareToPlay(kRate, kBlock); }
+
+    juce::File wav(const char* name, int frames, double sampleRate = kRate)
+    {
+        return processor_test::writeWav(dataFolder.getRoot().getChildFile(name), frames, sampleRate);
+    }
+
+    tavir::ClapSound* sound(int row, int column, int index = 0)
+    {
+        return dynamic_cast<tavir::ClapSound*>(processor.synths[row][column]->getSound(index).get());
+    }
+
+    float renderCustomHit()
+    {
+        set(processor.sourceParam, 0.0f);
+        return peakOf(render(processor, 20, noteOn(60)));
+    }
+
+    PlaudixProcessor& processor = makeProcessor();
+};
+
+TEST_F(SamplesTest, BuiltInColumnsHoldOneSoundPerRepetitionRowAndNineOnTheMainRow)
+{
+    for (int column = 0; column < 3; ++column)
+    {
+        for (int row = 0; row < PlaudixProcessor::kNumRepetitionRows; ++row)
+        {
+            ASSERT_EQ(processor.synths[row][column]->getNumSounds(), 1);
+            EXPECT_EQ(sound(row, column)->name, "clap" + juce::String(row + 1));
+        }
+        ASSERT_EQ(processor.synths[6][column]->getNumSounds(), 9);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(sound(6, column, i)->name, "clap" + juce::String(i + 1));
+        EXPECT_FALSE(sound(6, column)->appliesToNote(127));
+        EXPECT_TRUE(sound(6, column)->appliesToNote(126));
+    }
+    EXPECT_EQ(processor.synths[6][kCustom]->getNumSounds(), 0);
+}
+
+TEST_F(SamplesTest, BuiltInSamplesHaveTheirFrameCounts)
+{
+    EXPECT_EQ(sound(6, 0, 0)->length, 75837);
+    EXPECT_EQ(sound(6, 1, 2)->length, 43879);
+    EXPECT_EQ(sound(6, 2, 8)->length, 44288);
+}
+
+TEST_F(SamplesTest, CustomSampleOfExactlySixSecondsIsAcceptedAndOneSampleLongerRefused)
+{
+    const auto exact = wav("exact.wav", 6 * 44100);
+    ASSERT_TRUE(processor.setCustomSample(exact.getFullPathName()));
+    EXPECT_EQ(processor.customSamplePath, exact.getFullPathName());
+    EXPECT_EQ(processor.renderColumn.load(), kCustom);
+    EXPECT_EQ(processor.sourceParam->getValue(), 0.0f);
+    EXPECT_EQ(processor.synths[6][kCustom]->getNumSounds(), 9);
+
+    const auto longer = wav("longer.wav", 6 * 44100 + 1);
+    EXPECT_FALSE(processor.setCustomSample(longer.getFullPathName()));
+    // The refused file leaves the earlier sample in place, path included.
+    EXPECT_EQ(processor.customSamplePath, exact.getFullPathName());
+    EXPECT_EQ(sound(6, kCustom)->length, 6 * 44100);
+    EXPECT_GT(renderCustomHit(), 0.01f);
+}
+
+TEST_F(SamplesTest, CustomVoicesPlayWithoutDetune)
+{
+    ASSERT_TRUE(processor.setCustomSample(wav("custom.wav", 4000).getFullPathName()));
+    auto* voice = dynamic_cast<tavir::ClapVoice*>(processor.synths[6][kCustom]->getVoice(0));
+    EXPECT_TRUE(voice->isCustomSample.load());
+    auto* builtIn = dynamic_cast<tavir::ClapVoice*>(processor.synths[6][0]->getVoice(0));
+    EXPECT_FALSE(builtIn->isCustomSample.load());
+}
+
+TEST_F(SamplesTest, RefusedFilesKeepThePreviousSoundPlaying)
+{
+    const auto good = wav("good.wav", 20000);
+    ASSERT_TRUE(processor.setCustomSample(good.getFullPathName()));
+    const auto folder = dataFolder.getRoot();
+    folder.getChildFile("garbage.wav").replaceWithText("not a wave file at all");
+    const juce::File refused[] = {
+        folder.getChildFile("missing.wav"),
+        folder.getChildFile("garbage.wav"),
+        writeCraftedWav(folder.getChildFile("norate.wav"), 1, 0, 2000, 1000),
+        writeCraftedWav(folder.getChildFile("hugerate.wav"), 1, 0x7ffffff0u, 2000, 1000),
+        writeCraftedWav(folder.getChildFile("nochannels.wav"), 0, 44100, 2000, 1000),
+    };
+    for (const auto& file : refused)
+    {
+        EXPECT_FALSE(processor.setCustomSample(file.getFullPathName())) << file.getFileName();
+        EXPECT_EQ(processor.customSamplePath, good.getFullPathName()) << file.getFileName();
+    }
+    EXPECT_FALSE(processor.setCustomSample("relative/path.wav"));
+    EXPECT_EQ(sound(6, kCustom)->length, 20000);
+    EXPECT_GT(renderCustomHit(), 0.01f);
+}
+
+TEST_F(SamplesTest, HeaderClaimingMoreDataThanTheFileHoldsReadsOnlyWhatIsThere)
+{
+    // The header states a gigabyte of audio; the file holds 1000 frames.
+    const auto file =
+        writeCraftedWav(dataFolder.getRoot().getChildFile("liar.wav"), 1, 44100, 0x40000000u, 1000);
+    ASSERT_TRUE(processor.setCustomSample(file.getFullPathName()));
+    const int fileFrames = static_cast<int>(file.getSize() / 2);
+    EXPECT_LE(sound(6, kCustom)->length, fileFrames);
+    EXPECT_LE(sound(6, kCustom)->data.getNumSamples(), fileFrames + tavir::ClapSound::kGuardSamples);
+    const auto out = render(processor, 10, noteOn(60));
+    EXPECT_TRUE(signal_helpers::allFinite(out.getReadPointer(0), out.getNumSamples()));
+}
+
+TEST_F(SamplesTest, LoadCustomSampleEmptiesTheColumnWhenTheFileIsMissing)
+{
+    ASSERT_TRUE(processor.setCustomSample(wav("gone.wav", 4000).getFullPathName()));
+    dataFolder.getRoot().getChildFile("gone.wav").deleteFile();
+    EXPECT_FALSE(processor.loadCustomSample());
+    EXPECT_EQ(processor.synths[6][kCustom]->getNumSounds(), 0);
+    EXPECT_EQ(processor.sampleReaders[0][kCustom], nullptr);
+}
+
+TEST_F(SamplesTest, UnloadingTheCustomSampleSilencesTheCustomSource)
+{
+    ASSERT_TRUE(processor.setCustomSample(wav("custom.wav", 20000).getFullPathName()));
+    processor.clearCustomSample();
+    EXPECT_TRUE(processor.customSamplePath.isEmpty());
+    EXPECT_EQ(processor.renderColumn.load(), kCustom);
+    EXPECT_LT(renderCustomHit(), 1.0e-6f);
+}
+
+TEST_F(SamplesTest, ProcessingRunsAgainAfterEveryLoader)
+{
+    processor.setCustomSample(wav("custom.wav", 4000).getFullPathName());
+    EXPECT_FALSE(processor.isSuspended());
+    processor.setCustomSample("/nonexistent/file.wav");
+    EXPECT_FALSE(processor.isSuspended());
+    processor.clearCustomSample();
+    EXPECT_FALSE(processor.isSuspended());
+    processor.load909Samples();
+    EXPECT_FALSE(processor.isSuspended());
+}
+} // namespace
