@@ -1,0 +1,117 @@
+#include "HostedPluginTest.h"
+#include "SignalChecks.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float audiblePeak = 0.01f;  // -40 dBFS
+constexpr float silentPeak = 1.0e-6f; // -120 dBFS
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+
+juce::MidiBuffer noteOnAt(int samplePosition)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), samplePosition);
+    return midi;
+}
+
+int blocksFor(double seconds, double rate, int block)
+{
+    return static_cast<int>(std::ceil(seconds * rate / block));
+}
+
+int firstSoundingSample(const juce::AudioBuffer<float>& buffer)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            if (std::abs(buffer.getSample(c, i)) > silentPeak)
+                return i;
+    return -1;
+}
+
+class ProcessorBehaviourTest : public HostedPluginTest
+{
+protected:
+    void set(const char* id, float value)
+    {
+        auto* parameter = plugin->findParameterById(id);
+        ASSERT_NE(parameter, nullptr) << id;
+        parameter->setValueNotifyingHost(value);
+    }
+};
+
+TEST_F(ProcessorBehaviourTest, EveryBuiltInSourcePlaysAClap)
+{
+    for (const float source : {1.0f, 0.6f, 0.3f}) // "808", "909", "PX2"
+    {
+        SCOPED_TRACE("Source " + juce::String(source));
+        set("8", source);
+        plugin->prepare(sampleRate, blockSize);
+        const auto output = plugin->render(blocksFor(1.0, sampleRate, blockSize), noteOnAt(0));
+        EXPECT_GT(SignalChecks::peak(output), audiblePeak);
+        EXPECT_EQ(SignalChecks::countNonFinite(output), 0);
+    }
+}
+
+TEST_F(ProcessorBehaviourTest, OnsetLandsOnTheNoteWhateverTheRepetitionRate)
+{
+    // Without repetitions the main hit is not delayed, even at the longest interval; with them the
+    // first repetition layer starts with the note.
+    constexpr int notePosition = 700;
+    for (const float amount : {0.0f, 0.5f})
+    {
+        SCOPED_TRACE("Repetitions Amount " + juce::String(amount));
+        set("3", amount);
+        set("4", 1.0f);
+        plugin->prepare(sampleRate, blockSize);
+        const auto output = plugin->render(4, noteOnAt(notePosition));
+        const int onset = firstSoundingSample(output);
+        EXPECT_GE(onset, notePosition);
+        EXPECT_LE(onset, notePosition + 2); // a sample may open on a zero crossing
+    }
+}
+
+TEST_F(ProcessorBehaviourTest, AutomatingGainToZeroSilencesTheClap)
+{
+    plugin->prepare(sampleRate, blockSize);
+    set("7", 0.0f);
+    plugin->render(2); // the change glides out over 10 ms
+    const auto output = plugin->render(blocksFor(1.0, sampleRate, blockSize), noteOnAt(0));
+    EXPECT_LT(SignalChecks::peak(output), silentPeak);
+}
+
+TEST_F(ProcessorBehaviourTest, BypassParameterSilencesTheClap)
+{
+    plugin->prepare(sampleRate, blockSize);
+    set("9", 1.0f);
+    plugin->render(1);
+    const auto output = plugin->render(blocksFor(0.5, sampleRate, blockSize), noteOnAt(0));
+    EXPECT_EQ(SignalChecks::peak(output), 0.0f);
+}
+
+TEST_F(ProcessorBehaviourTest, CommonRatesAndBlockSizesGiveFiniteAudibleOutput)
+{
+    for (const double rate : {44100.0, 48000.0, 96000.0})
+        for (const int block : {1, 64, 512, 4096})
+        {
+            SCOPED_TRACE(juce::String(rate) + " Hz, block " + juce::String(block));
+            plugin->prepare(rate, block);
+            const auto output = plugin->render(blocksFor(0.3, rate, block), noteOnAt(0));
+            EXPECT_EQ(SignalChecks::countNonFinite(output), 0);
+            EXPECT_GT(SignalChecks::peak(output), audiblePeak);
+        }
+}
+
+TEST_F(ProcessorBehaviourTest, ParametersShowTheirDefaultTexts)
+{
+    const char* texts[] = {"500Hz", "0.00dB", "1.00sec", "6", "9.96ms", "10%", "5%", "0.0dB", "808", "off"};
+    for (int i = 0; i < 10; ++i)
+    {
+        auto* parameter = plugin->findParameterById(juce::String(i));
+        ASSERT_NE(parameter, nullptr) << i;
+        EXPECT_EQ(parameter->getText(parameter->getDefaultValue(), 128), texts[i]) << "parameter " << i;
+    }
+}
+} // namespace
