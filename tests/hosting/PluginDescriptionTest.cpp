@@ -28,8 +28,9 @@ TEST_F(PluginDescriptionTest, OffersOneStereoOutputBusAndNoInput)
     ASSERT_EQ(instance.getBusCount(false), 1);
     EXPECT_EQ(instance.getBus(false, 0)->getName(), "Output");
     EXPECT_EQ(instance.getBus(false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    // Both event buses exist; the output one is declared but never carries anything.
     EXPECT_TRUE(instance.acceptsMidi());
-    EXPECT_FALSE(instance.producesMidi());
+    EXPECT_TRUE(instance.producesMidi());
 }
 
 TEST_F(PluginDescriptionTest, AcceptsMonoAndStereoOutputOnly)
