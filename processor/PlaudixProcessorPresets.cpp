@@ -1,16 +1,352 @@
+#include "DataFolders.h"
 #include "PlaudixProcessor.h"
 
-// Interim bodies so that the module builds and hosts can save and restore; the preset work
-// replaces this file (preset element, host state, preset files, clipboard, Init.mvp).
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr const char* kPresetTagSuffix = "_SETTINGS";
+constexpr const char* kInitPresetFileName = "/Init.mvp";
+constexpr const char* kBypassKey = "Bypass";
+constexpr int kParameterNameLength = 50;
+
+constexpr const char* kWaveFileKey = "WaveFile";
+constexpr const char* kTunedKey = "Tuned";
+constexpr const char* kVelocityKey = "Velocity";
+constexpr const char* kDynamicKey = "Dynamic";
+constexpr const char* kOneShotKey = "OneShot";
+constexpr const char* kRoundRobinKey = "RoundRobin";
+constexpr const char* kLimiterKey = "Limiter";
+constexpr const char* kCompactViewKey = "CompactView";
+constexpr const char* kVersionKey = "Version";
+constexpr const char* kPresetNameKey = "Preset";
+constexpr const char* kParameterLockKey = "ParameterLock";
+constexpr const char* kRandomLockKey = "RandomLock";
+constexpr const char* kLockSeparator = "|";
+
+// Every file that savePresetToFile writes starts with the XML declaration and then the preset tag,
+// so the load marker recognises an XML document and the save marker the tag's suffix.
+constexpr const char* kSaveMarker = "SETTINGS";
+constexpr const char* kLoadMarker = "<?xml version=";
+constexpr const char* kSaveFailedMessage = "The preset was not saved";
+constexpr int kMarkerSearchBytes = 4096;
+
+// A preset element has no children and a saved preset is well under a kilobyte. JUCE's XML parser
+// recurses once per nesting level, so foreign text nested deeper than this is refused before it is
+// parsed; preset files larger than the size limit are not presets either.
+constexpr int kMaxXmlNestingDepth = 64;
+constexpr juce::int64 kMaxPresetFileBytes = 1024 * 1024;
+
+constexpr const char* kSampleNotFoundTitle = "Sample not found";
+
+juce::String presetTagName(const tavir::GlobalSettings& settings) { return settings.pluginName + kPresetTagSuffix; }
+
+juce::String attributeKey(const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getName(kParameterNameLength).removeCharacters(" ");
+}
+
+// A preset may hold any text as its sample path; only an absolute path names a file here.
+juce::File fileForPath(const juce::String& path)
+{
+    return juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+}
+
+// The name after the last "/" or, failing that, the last "\\", so that a preset written on another
+// system still finds its sample by name.
+juce::String fileNameOfStoredPath(const juce::String& path)
+{
+    if (path.containsChar('/'))
+        return path.fromLastOccurrenceOf("/", false, false);
+    if (path.containsChar('\\'))
+        return path.fromLastOccurrenceOf("\\", false, false);
+    return path;
+}
+
+// Counts the nesting of start tags roughly; over-counting only ever refuses text that is not a
+// preset anyway.
+bool isNestedTooDeeply(const char* text, size_t numBytes)
+{
+    int depth = 0;
+    for (size_t i = 0; i < numBytes; ++i)
+    {
+        if (text[i] == '<' && i + 1 < numBytes)
+        {
+            const char next = text[i + 1];
+            if (next == '/')
+                --depth;
+            else if (next != '?' && next != '!' && ++depth > kMaxXmlNestingDepth)
+                return true;
+        }
+        else if (text[i] == '/' && i + 1 < numBytes && text[i + 1] == '>')
+        {
+            --depth;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<juce::XmlElement> parsePresetText(const juce::String& text)
+{
+    const char* utf8 = text.toRawUTF8();
+    if (isNestedTooDeeply(utf8, std::strlen(utf8)))
+        return nullptr;
+
+    // Parsed from text, not from the file, so that no external entity can pull other files in.
+    juce::XmlDocument document(text);
+    return document.getDocumentElement();
+}
+
+bool headContains(const juce::File& file, const char* marker)
+{
+    juce::FileInputStream input(file);
+    if (!input.openedOk())
+        return false;
+
+    juce::HeapBlock<char> head(kMarkerSearchBytes);
+    const int bytesRead = input.read(head.get(), kMarkerSearchBytes);
+    if (bytesRead < 1)
+        return false;
+
+    const char* markerEnd = marker + std::strlen(marker);
+    return std::search(head.get(), head.get() + bytesRead, marker, markerEnd) != head.get() + bytesRead;
+}
+
+void openLocateChooser(PlaudixProcessor& processor, const juce::String& storedPath, const juce::String& fileName)
+{
+    processor.locateChooser = std::make_unique<juce::FileChooser>(
+        "Locate " + fileName + "...", fileForPath(storedPath).getParentDirectory(), "*.wav", true);
+
+    const juce::WeakReference<PlaudixProcessor> weakProcessor(&processor);
+    processor.locateChooser->launchAsync(juce::FileBrowserComponent::openMode |
+                                             juce::FileBrowserComponent::canSelectFiles,
+                                         [weakProcessor](const juce::FileChooser& chooser) {
+                                             if (auto* owner = weakProcessor.get())
+                                                 owner->onCustomSampleChosen(chooser);
+                                         });
+}
+
+// Asks whether to locate a missing sample. The question outlives nothing: if the processor is gone
+// when the answer comes, the answer is dropped.
+void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPath)
+{
+    const juce::String fileName = fileForPath(storedPath).getFileName();
+    const juce::String message = "The sample \"" + fileName + "\" doesn't exists.\n\nOriginal path: " + storedPath +
+                                 "\n\nDo you want to locate it?";
+    const juce::WeakReference<PlaudixProcessor> weakProcessor(&processor);
+
+    auto ask = [weakProcessor, storedPath, fileName, message] {
+        if (weakProcessor.get() == nullptr)
+            return;
+
+        juce::NativeMessageBox::showOkCancelBox(
+            juce::MessageBoxIconType::WarningIcon, kSampleNotFoundTitle, message, nullptr,
+            juce::ModalCallbackFunction::create([weakProcessor, storedPath, fileName](int result) {
+                if (auto* owner = weakProcessor.get(); owner != nullptr && result != 0)
+                    openLocateChooser(*owner, storedPath, fileName);
+            }));
+    };
+
+    // The host may restore its state on a thread of its own; windows belong to the message thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        ask();
+    else
+        juce::MessageManager::callAsync(std::move(ask));
+}
+} // namespace
+
+juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)
+{
+    const juce::ScopedLock lock(getCallbackLock());
+
+    juce::XmlElement element(presetTagName(globalSettings));
+    for (auto* parameter : getParameters())
+        if (parameter != nullptr)
+            element.setAttribute(attributeKey(*parameter), static_cast<double>(parameter->getValue()));
+
+    if (relativeTo.getFullPathName().isEmpty())
+        element.setAttribute(kWaveFileKey, customSamplePath);
+    else
+        element.setAttribute(kWaveFileKey,
+                             fileForPath(customSamplePath).getRelativePathFrom(relativeTo.getParentDirectory()));
+
+    element.setAttribute(kTunedKey, tuned.load() ? 1 : 0);
+    element.setAttribute(kVelocityKey, velocity.load() ? 1 : 0);
+    element.setAttribute(kDynamicKey, dynamicCurve.load());
+    element.setAttribute(kOneShotKey, oneShot.load() ? 1 : 0);
+    element.setAttribute(kRoundRobinKey, roundRobin.load() ? 1 : 0);
+    element.setAttribute(kLimiterKey, limiter.load() ? 1 : 0);
+    element.setAttribute(kCompactViewKey, 0);
+    element.setAttribute(kVersionKey, tavir::GlobalSettings::productVersion);
+    return element;
+}
+
+void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFile)
+{
+    suspendProcessing(true);
+
+    // Compared without hasTagName, which accepts a case-only difference but asserts on it.
+    if (element == nullptr || !element->getTagName().equalsIgnoreCase(presetTagName(globalSettings)))
+    {
+        suspendProcessing(false);
+        return;
+    }
+
+    {
+        const juce::ScopedLock lock(getCallbackLock());
+        releaseResources();
+
+        customSamplePath = element->getStringAttribute(kWaveFileKey, {});
+
+        if (!useGlobalSettings.load())
+        {
+            setTuned(element->getBoolAttribute(kTunedKey, false));
+            setVelocity(element->getBoolAttribute(kVelocityKey, false));
+            setDynamicCurve(element->getIntAttribute(kDynamicKey, 0));
+            setOneShot(element->getBoolAttribute(kOneShotKey, true));
+            setRoundRobin(element->getBoolAttribute(kRoundRobinKey, true));
+        }
+        limiter = element->getBoolAttribute(kLimiterKey, false);
+
+        if (customSamplePath.isNotEmpty() && !fileForPath(customSamplePath).existsAsFile())
+        {
+            const juce::String moved = customSamplesFolder + "/" + fileNameOfStoredPath(customSamplePath);
+            if (fileForPath(moved).existsAsFile())
+                customSamplePath = moved;
+            else
+                askToLocateSample(*this, customSamplePath);
+        }
+
+        if (customSamplePath.isNotEmpty())
+            loadCustomSample();
+        else
+            clearCustomSample();
+
+        for (auto* parameter : getParameters())
+        {
+            if (parameter == nullptr)
+                continue;
+
+            const juce::String key = attributeKey(*parameter);
+            if (fromPresetFile &&
+                (key == kBypassKey || lockedParameters.contains(parameter->getName(kParameterNameLength))))
+                continue;
+
+            const float defaultValue = parameter->getDefaultValue();
+            const double stored = element->getDoubleAttribute(key, defaultValue);
+            const bool usable = !std::isnan(stored) && std::abs(stored) <= std::numeric_limits<float>::max();
+            const float value = usable ? static_cast<float>(stored) : defaultValue;
+
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost(value);
+            parameter->endChangeGesture();
+        }
+    }
+
+    suspendProcessing(false);
+}
+
+void PlaudixProcessor::getStateInformation(juce::MemoryBlock& destination)
+{
+    juce::XmlElement element = getPresetXML({});
+    element.setAttribute(kPresetNameKey, presetName);
+    element.setAttribute(kParameterLockKey, lockedParametersText);
+    element.setAttribute(kRandomLockKey, randomLockText);
+    copyXmlToBinary(element, destination);
+}
+
+void PlaudixProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    // JUCE's wrapping: a four-byte magic number, the text's length, then the text.
+    constexpr int kWrappingHeaderBytes = 8;
+    if (data == nullptr || sizeInBytes <= kWrappingHeaderBytes)
+        return;
+
+    // A block cut short is not a state: JUCE would parse whatever part of the element survived and
+    // the missing values would silently become defaults.
+    const auto statedTextBytes = juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4));
+    const auto availableTextBytes = static_cast<juce::uint32>(sizeInBytes - kWrappingHeaderBytes);
+    if (statedTextBytes > availableTextBytes)
+        return;
+
+    const auto* text = static_cast<const char*>(data) + kWrappingHeaderBytes;
+    if (isNestedTooDeeply(text, availableTextBytes))
+        return;
+
+    const std::unique_ptr<juce::XmlElement> element = getXmlFromBinary(data, sizeInBytes);
+    if (element == nullptr)
+        return;
+
+    // Another plug-in's state changes nothing, the preset name and the locks included.
+    if (!element->getTagName().equalsIgnoreCase(presetTagName(globalSettings)))
+        return;
+
+    presetName = element->getStringAttribute(kPresetNameKey, {});
+    lockedParametersText = element->getStringAttribute(kParameterLockKey, {});
+    lockedParameters.clear();
+    lockedParameters.addTokens(lockedParametersText, kLockSeparator, "");
+
+    setPresetXML(element.get(), false);
+}
+
+juce::Result PlaudixProcessor::savePresetToFile(const juce::File& file)
+{
+    const juce::XmlElement element = getPresetXML({});
+
+    if (file.create().wasOk() && element.writeTo(file, {}) && file.existsAsFile() && file.getSize() >= 1 &&
+        headContains(file, kSaveMarker))
+        return juce::Result::ok();
+
+    return juce::Result::fail(kSaveFailedMessage);
+}
+
+void PlaudixProcessor::loadPresetFromFile(const juce::File& file)
+{
+    presetName = file.getFullPathName();
+
+    if (!file.existsAsFile() || file.getSize() < 1 || file.getSize() > kMaxPresetFileBytes ||
+        !headContains(file, kLoadMarker))
+        return;
+
+    const std::unique_ptr<juce::XmlElement> element = parsePresetText(file.loadFileAsString());
+    setPresetXML(element.get(), true);
+}
 
 void PlaudixProcessor::loadInitPreset()
 {
     suspendProcessing(true);
-    for (auto* parameter : getParameters())
-        parameter->setValueNotifyingHost(parameter->getDefaultValue());
+
+    const juce::File file(tavir::getPresetsFolder(globalSettings).getFullPathName() + kInitPresetFileName);
+    if (!file.exists())
+    {
+        for (auto* parameter : getParameters())
+            if (parameter != nullptr)
+                parameter->setValueNotifyingHost(parameter->getDefaultValue());
+    }
+    else
+    {
+        loadPresetFromFile(file);
+        for (auto* parameter : getParameters())
+        {
+            if (auto* floatParameter = dynamic_cast<tavir::TavirParameterFloat*>(parameter))
+                floatParameter->setDefaultToCurrentValue();
+            else if (auto* boolParameter = dynamic_cast<tavir::TavirParameterBool*>(parameter))
+                boolParameter->setDefaultToCurrentValue();
+        }
+    }
+
     suspendProcessing(false);
 }
 
-void PlaudixProcessor::getStateInformation(juce::MemoryBlock&) {}
+void PlaudixProcessor::copyPresetToClipboard()
+{
+    juce::SystemClipboard::copyTextToClipboard(getPresetXML({}).toString());
+}
 
-void PlaudixProcessor::setStateInformation(const void*, int) {}
+void PlaudixProcessor::pastePresetFromClipboard()
+{
+    const std::unique_ptr<juce::XmlElement> element = parsePresetText(juce::SystemClipboard::getTextFromClipboard());
+    setPresetXML(element.get(), false);
+}

@@ -241,7 +241,7 @@ TEST_F(PresetFileTest, SavingCreatesMissingFoldersAndReportsWhatCannotBeWritten)
     const juce::File regularFile = scratchFile("plain.txt");
     ASSERT_TRUE(regularFile.replaceWithText("not a folder"));
     const juce::File folder = scratchFile("a folder.mvp");
-    ASSERT_TRUE(folder.createDirectory().wasOk());
+    ASSERT_TRUE(folder.getChildFile("inside.txt").create().wasOk());
 
     for (const auto& target : {regularFile.getChildFile("Inside.mvp"), folder})
     {

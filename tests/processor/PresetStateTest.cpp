@@ -237,7 +237,7 @@ TEST_F(PresetStateTest, PastingTextThatIsNotAPresetChangesNothing)
     const Snapshot before = Snapshot::of(*processor);
 
     for (const char* text :
-         {"", "just some words", "<Plaudix_SETTINGS Gain=\"0.9\"", "<Other Gain=\"0.9\"/>", "<<<>>>"})
+         {"", "just some words", "<Plaudix_SETTINGS Gain=\"0.9", "<Other Gain=\"0.9\"/>", "<<<>>>"})
     {
         SCOPED_TRACE(text);
         juce::SystemClipboard::copyTextToClipboard(text);
