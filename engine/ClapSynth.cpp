@@ -2,10 +2,15 @@
 
 #include "ClapVoice.h"
 
+#include <algorithm>
+
 namespace tavir
 {
 
-ClapSynth::ClapSynth() = default;
+ClapSynth::ClapSynth()
+{
+    stealCandidates.ensureStorageAllocated(kReservedStealCandidates);
+}
 
 ClapSynth::~ClapSynth() = default;
 
@@ -37,6 +42,61 @@ void ClapSynth::noteOn(int midiChannel, int midiNoteNumber, float velocity)
         if (roundRobinIndex >= kRoundRobinPositions)
             roundRobinIndex = 0;
     }
+}
+
+juce::SynthesiserVoice* ClapSynth::findVoiceToSteal(juce::SynthesiserSound* soundToPlay, int,
+                                                    int midiNoteNumber) const
+{
+    const juce::ScopedLock sl(lock);
+
+    // Protected: the lowest and the highest note still held (not in release).
+    juce::SynthesiserVoice* low = nullptr;
+    juce::SynthesiserVoice* top = nullptr;
+
+    stealCandidates.clearQuick();
+    stealCandidates.ensureStorageAllocated(voices.size());
+
+    for (auto* voice : voices)
+    {
+        if (!voice->canPlaySound(soundToPlay))
+            continue;
+
+        stealCandidates.add(voice);
+
+        if (!voice->isPlayingButReleased())
+        {
+            const int note = voice->getCurrentlyPlayingNote();
+            if (low == nullptr || note < low->getCurrentlyPlayingNote())
+                low = voice;
+            if (top == nullptr || note > top->getCurrentlyPlayingNote())
+                top = voice;
+        }
+    }
+
+    std::sort(stealCandidates.begin(), stealCandidates.end(),
+              [](const juce::SynthesiserVoice* a, const juce::SynthesiserVoice* b)
+              { return a->wasStartedBefore(*b); });
+
+    if (top == low)
+        top = nullptr;
+
+    for (auto* voice : stealCandidates)
+        if (voice->getCurrentlyPlayingNote() == midiNoteNumber)
+            return voice;
+
+    for (auto* voice : stealCandidates)
+        if (voice != low && voice != top && voice->isPlayingButReleased())
+            return voice;
+
+    for (auto* voice : stealCandidates)
+        if (voice != low && voice != top && !voice->isKeyDown())
+            return voice;
+
+    for (auto* voice : stealCandidates)
+        if (voice != low && voice != top)
+            return voice;
+
+    return top != nullptr ? top : low;
 }
 
 void ClapSynth::handleMidiEvent(const juce::MidiMessage& message)

@@ -21,8 +21,18 @@ public:
     void noteOn(int midiChannel, int midiNoteNumber, float velocity) override;
     void handleMidiEvent(const juce::MidiMessage& message) override;
 
+    // JUCE's stealing heuristics (oldest first; the lowest and highest held notes protected) on a
+    // list reserved up front: JUCE's own version frees and regrows its list on every steal, which
+    // allocates on the audio thread.
+    juce::SynthesiserVoice* findVoiceToSteal(juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                             int midiNoteNumber) const override;
+
     std::atomic<bool> roundRobin{true};
     int roundRobinIndex = 0;
+
+private:
+    static constexpr int kReservedStealCandidates = 32;
+    mutable juce::Array<juce::SynthesiserVoice*> stealCandidates;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ClapSynth)
 };

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+// Counts heap allocations on threads that have switched counting on. Every allocation is seen:
+// this executable replaces the global operator new and delete (so they go through malloc) and
+// counts at the malloc level, where JUCE's own buffers allocate too. Under a sanitizer, whose
+// runtime owns malloc, the count comes from the sanitizer's allocation hook instead.
+extern "C" void plaudixAudioThreadAllocation();
+
+namespace hardening::AllocationCounter
+{
+// Starts counting on the calling thread from zero.
+void beginCountingOnThisThread();
+// Stops counting on the calling thread and returns the number of allocations it made meanwhile.
+size_t endCountingOnThisThread();
+} // namespace hardening::AllocationCounter

@@ -1,0 +1,164 @@
+#include "HostEmulation.h"
+#include "TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr double kSampleRate = 44100.0;
+constexpr int kBlockSize = 256;
+constexpr int kStressMilliseconds = 3000;
+
+// Everything a host and a user do to one processor at once: the audio thread renders blocks with
+// notes, an automation thread moves every parameter (as the host's automation and as the editor's
+// gestures), and the message thread saves and restores the state, loads presets, sets and clears
+// the custom sample and starts exports. Built for ThreadSanitizer; elsewhere it checks that the
+// output stays finite and nothing deadlocks.
+class ConcurrencyStressTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hardening::switchNewsFeedOff();
+        processor = std::make_unique<PlaudixProcessor>();
+        processor->prepareToPlay(kSampleRate, kBlockSize);
+    }
+
+    void TearDown() override
+    {
+        processor->stopThread(-1);
+        processor.reset();
+    }
+
+    juce::File file(const juce::String& name) const { return dataFolder.getRoot().getChildFile(name); }
+
+    plaudix::test::TempDataFolder dataFolder;
+    std::unique_ptr<PlaudixProcessor> processor;
+};
+
+TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherCleanly)
+{
+    const auto shortSample = hardening::writeToneWav(file("short.wav"), 4000, kSampleRate, 1);
+    const auto stereoSample = hardening::writeToneWav(file("stereo.wav"), 9000, 48000.0, 2);
+    ASSERT_TRUE(processor->setCustomSample(shortSample.getFullPathName()));
+    const auto presetA = file("a.mvp");
+    ASSERT_TRUE(processor->savePresetToFile(presetA).wasOk());
+    processor->clearCustomSample();
+    const auto presetB = file("b.mvp");
+    ASSERT_TRUE(processor->savePresetToFile(presetB).wasOk());
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> nonFiniteBlocks{0};
+    std::atomic<int> blocksRendered{0};
+
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, kBlockSize);
+            juce::MidiBuffer midi;
+            midi.ensureSize(2048);
+            for (int blockIndex = 0; !stop.load(); ++blockIndex)
+            {
+                if (blockIndex % 4 == 0)
+                    midi.addEvent(juce::MidiMessage::noteOn(1, 40 + blockIndex % 50, 0.9f),
+                                  blockIndex % kBlockSize);
+                if (blockIndex % 7 == 0)
+                    midi.addEvent(juce::MidiMessage::noteOff(1, 40 + (blockIndex - 4) % 50), 10);
+                if (blockIndex % 97 == 0)
+                    midi.addEvent(juce::MidiMessage::allNotesOff(1), 100);
+
+                hardening::processBlockAsHost(*processor, buffer, midi);
+                midi.clear();
+
+                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                    for (int i = 0; i < kBlockSize; ++i)
+                        if (!std::isfinite(buffer.getSample(channel, i)))
+                        {
+                            nonFiniteBlocks.fetch_add(1);
+                            channel = buffer.getNumChannels();
+                            break;
+                        }
+
+                blocksRendered.fetch_add(1);
+            }
+        });
+
+    std::thread automation(
+        [&]
+        {
+            juce::Random random(1234);
+            const auto parameters = processor->getParameters();
+            while (!stop.load())
+            {
+                auto* parameter = parameters[random.nextInt(parameters.size())];
+                if (random.nextBool())
+                {
+                    parameter->beginChangeGesture();
+                    parameter->setValueNotifyingHost(random.nextFloat());
+                    parameter->endChangeGesture();
+                }
+                else
+                {
+                    parameter->setValue(random.nextFloat());
+                }
+                // Keep the plug-in mostly audible: bypass only now and then.
+                if (parameter->getName(50) == "Bypass" && random.nextInt(4) != 0)
+                    parameter->setValue(0.0f);
+                std::this_thread::yield();
+            }
+        });
+
+    // The message thread: this test's own thread, as JUCE's message manager lives here.
+    juce::MemoryBlock state;
+    const auto deadline = juce::Time::getMillisecondCounter() + kStressMilliseconds;
+    for (int step = 0; juce::Time::getMillisecondCounter() < deadline; ++step)
+    {
+        switch (step % 8)
+        {
+        case 0:
+            processor->getStateInformation(state);
+            break;
+        case 1:
+            if (state.getSize() > 0)
+                processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+            break;
+        case 2:
+            processor->loadPresetFromFile(presetA);
+            break;
+        case 3:
+            processor->setCustomSample((step % 16 == 3 ? stereoSample : shortSample).getFullPathName());
+            break;
+        case 4:
+            processor->loadPresetFromFile(presetB);
+            break;
+        case 5:
+            processor->clearCustomSample();
+            break;
+        case 6:
+            // What the options menu does once its chooser returns a file, export running or not.
+            processor->exportFile = file("bounce" + juce::String(step % 3) + ".wav");
+            processor->startThread();
+            break;
+        case 7:
+            processor->setTuned(step % 16 == 7);
+            processor->setOneShot(step % 24 != 7);
+            processor->limiter = !processor->limiter;
+            processor->keyboardState.noteOn(1, 60, 0.7f);
+            break;
+        }
+    }
+
+    stop = true;
+    audio.join();
+    automation.join();
+    processor->stopThread(-1);
+
+    EXPECT_GT(blocksRendered.load(), 0);
+    EXPECT_EQ(nonFiniteBlocks.load(), 0);
+}
+} // namespace
