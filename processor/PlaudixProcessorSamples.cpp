@@ -119,17 +119,19 @@ void PlaudixProcessor::buildSounds(int column)
 
         if (allSynthsExist && sampleReaders[0][column] != nullptr)
         {
-            const auto addSound = [&](int row, int position)
-            {
-                if (auto* reader = sampleReaders[position][column].get())
-                    synths[row][column]->addSound(new tavir::ClapSound("clap" + juce::String(position + 1),
-                                                                       *reader, notes, kRootNote,
-                                                                       kMaxSoundLengthSeconds));
-            };
-            for (int row = 0; row < kNumRepetitionRows; ++row)
-                addSound(row, row);
+            // Sounds are read-only once built, so a repetition row shares its sound with the main
+            // row instead of holding a second copy of the sample.
+            juce::SynthesiserSound::Ptr sounds[kNumPositions];
             for (int position = 0; position < kNumPositions; ++position)
-                addSound(kMainRow, position);
+                if (auto* reader = sampleReaders[position][column].get())
+                    sounds[position] = new tavir::ClapSound("clap" + juce::String(position + 1), *reader,
+                                                            notes, kRootNote, kMaxSoundLengthSeconds);
+            for (int row = 0; row < kNumRepetitionRows; ++row)
+                if (sounds[row] != nullptr)
+                    synths[row][column]->addSound(sounds[row]);
+            for (auto& sound : sounds)
+                if (sound != nullptr)
+                    synths[kMainRow][column]->addSound(sound);
         }
     }
     suspendProcessing(false);
