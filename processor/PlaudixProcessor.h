@@ -163,6 +163,11 @@ public:
     std::unique_ptr<tavir::TavirLookAndFeel> lookAndFeel;
     std::shared_ptr<SharedData> sharedData;
     juce::File exportFile;
+    // Held by a running export for its whole render and by every preset and sample change, which
+    // would otherwise resume processing (letting the audio thread render the same voices, filter
+    // and reverb at once) or reset the reverb under the export's feet. Taken before the callback
+    // lock, never by the audio thread.
+    juce::CriticalSection exportLock;
     tavir::AudioBufferHelper bufferHelper;
 
 private:

@@ -29,6 +29,7 @@ void PlaudixProcessor::run()
 
 void PlaudixProcessor::renderBounce(const juce::File& target)
 {
+    const juce::ScopedLock exporting(exportLock);
     suspendProcessing(true);
 
     const double rate = sampleRate.load();

@@ -185,6 +185,7 @@ juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)
 
 void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFile)
 {
+    const juce::ScopedLock noExport(exportLock);
     suspendProcessing(true);
 
     // Compared without hasTagName, which accepts a case-only difference but asserts on it.

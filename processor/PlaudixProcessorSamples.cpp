@@ -84,6 +84,7 @@ void PlaudixProcessor::loadHandSamples()
 
 void PlaudixProcessor::loadBuiltInFamily(int column, const SampleTable& samples)
 {
+    const juce::ScopedLock noExport(exportLock);
     suspendProcessing(true);
     for (int position = 0; position < kNumPositions; ++position)
     {
@@ -102,6 +103,7 @@ void PlaudixProcessor::loadBuiltInFamily(int column, const SampleTable& samples)
 
 void PlaudixProcessor::buildSounds(int column)
 {
+    const juce::ScopedLock noExport(exportLock);
     const juce::ScopedLock lock(getCallbackLock());
     suspendProcessing(true);
     const auto notes = playableNotes();
@@ -139,6 +141,7 @@ void PlaudixProcessor::buildSounds(int column)
 
 bool PlaudixProcessor::loadCustomSample()
 {
+    const juce::ScopedLock noExport(exportLock);
     suspendProcessing(true);
     const bool exists =
         juce::File::isAbsolutePath(customSamplePath) && juce::File(customSamplePath).existsAsFile();
@@ -161,6 +164,7 @@ bool PlaudixProcessor::setCustomSample(const juce::String& path)
     if (!juce::File::isAbsolutePath(path) || !juce::File(path).existsAsFile())
         return false;
 
+    const juce::ScopedLock noExport(exportLock);
     suspendProcessing(true);
     auto reader = openCustomReader(wavFormat, juce::File(path));
     if (reader != nullptr &&
@@ -179,6 +183,7 @@ bool PlaudixProcessor::setCustomSample(const juce::String& path)
 
 void PlaudixProcessor::clearCustomSample()
 {
+    const juce::ScopedLock noExport(exportLock);
     suspendProcessing(true);
     customSamplePath = juce::String();
     if (synths[0][kColumnCustom] != nullptr)
