@@ -14,6 +14,11 @@ if(PLAUDIX_SANITIZERS)
     if(PLAUDIX_SANITIZERS MATCHES "undefined")
         # A UB report must fail the run, not scroll past.
         add_compile_options(-fno-sanitize-recover=undefined)
+        # The vptr check takes an object whose base lies more than 1 MB from its start for a bad
+        # pointer ("offset to top too big"). PlaudixProcessor holds the plate reverb's delay lines
+        # inline (about 5.7 MB) with juce::AudioProcessor as a virtual base behind them, so every
+        # call into that base would be reported. The other checks stay on.
+        add_compile_options(-fno-sanitize=vptr)
     endif()
 endif()
 

@@ -4,6 +4,7 @@
 
 #include <DataFolders.h>
 #include <SettingsKeys.h>
+#include <Utf8Text.h>
 
 namespace tavir
 {
@@ -24,7 +25,7 @@ juce::String feedThreadName()
 }
 
 // Reads the reply up to its first zero byte. An endless or oversized reply is no feed reply: it is
-// refused (false) rather than held in memory.
+// refused (false) rather than held in memory; so is one that is not UTF-8 text.
 bool readReply(juce::InputStream& stream, juce::String& reply)
 {
     juce::MemoryOutputStream bytes;
@@ -35,7 +36,11 @@ bool readReply(juce::InputStream& stream, juce::String& reply)
 
     const auto* begin = static_cast<const char*>(bytes.getData());
     const auto* end = begin + bytes.getDataSize();
-    reply = juce::String::fromUTF8(begin, static_cast<int>(std::find(begin, end, '\0') - begin));
+    const auto length = static_cast<size_t>(std::find(begin, end, '\0') - begin);
+    if (!isValidUtf8(begin, length))
+        return false;
+
+    reply = juce::String::fromUTF8(begin, static_cast<int>(length));
     return true;
 }
 } // namespace
@@ -123,7 +128,7 @@ void PluginNotifications::parseFeed()
     // The cache holds what a server sent. Parsed from text, the document cannot pull in other
     // files, and a reply with a document type (whose entities JUCE expands recursively) is no
     // feed reply at all.
-    if (!text.containsIgnoreCase("<!DOCTYPE"))
+    if (isValidUtf8(text) && !text.containsIgnoreCase("<!DOCTYPE"))
     {
         const auto root = juce::XmlDocument::parse(text);
 

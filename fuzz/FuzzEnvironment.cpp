@@ -37,13 +37,13 @@ FuzzEnvironment::FuzzEnvironment() : root(makeUniqueTemporaryFolder())
     ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
     ::setenv("XDG_DATA_HOME", xdg.getFullPathName().toRawUTF8(), 1);
 
-    juceInitialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    // Never shut down: JUCE's own statics are created later and so destroyed before this one.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused(juce);
 }
 
-// Statics created by the targets after this one (their processors) are destroyed before it.
 FuzzEnvironment::~FuzzEnvironment()
 {
-    juceInitialiser.reset();
     root.deleteRecursively(false);
 }
 

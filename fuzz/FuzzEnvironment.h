@@ -17,7 +17,7 @@ namespace plaudix::fuzz
 // The process-wide set-up every fuzz target shares: JUCE initialised with a message manager on the
 // fuzzing thread (as a host's message thread), and XDG_DATA_HOME and HOME pointed at a fresh
 // temporary folder so that nothing an input triggers can reach the real user's files. The folder
-// is removed when the fuzzer exits normally.
+// is removed when the fuzzer exits normally; JUCE is left running until the process ends.
 class FuzzEnvironment
 {
 public:
@@ -36,6 +36,5 @@ private:
     FuzzEnvironment();
 
     juce::File root;
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInitialiser;
 };
 } // namespace plaudix::fuzz

@@ -27,8 +27,9 @@ constexpr int kMaxMessagesPerSettle = 64;
 FuzzedProcessor& FuzzedProcessor::get()
 {
     FuzzEnvironment::get();
-    static FuzzedProcessor fuzzed;
-    return fuzzed;
+    // Never destroyed, like JUCE itself (see FuzzEnvironment).
+    static auto* fuzzed = new FuzzedProcessor();
+    return *fuzzed;
 }
 
 FuzzedProcessor::FuzzedProcessor()

@@ -1,5 +1,6 @@
 #include "DataFolders.h"
 #include "PlaudixProcessor.h"
+#include "Utf8Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +92,8 @@ bool isNestedTooDeeply(const char* text, size_t numBytes)
 std::unique_ptr<juce::XmlElement> parsePresetText(const juce::String& text)
 {
     const char* utf8 = text.toRawUTF8();
-    if (isNestedTooDeeply(utf8, std::strlen(utf8)))
+    const size_t numBytes = std::strlen(utf8);
+    if (!tavir::isValidUtf8(utf8, numBytes) || isNestedTooDeeply(utf8, numBytes))
         return nullptr;
 
     // Parsed from text, not from the file, so that no external entity can pull other files in.
@@ -273,7 +275,7 @@ void PlaudixProcessor::setStateInformation(const void* data, int sizeInBytes)
         return;
 
     const auto* text = static_cast<const char*>(data) + kWrappingHeaderBytes;
-    if (isNestedTooDeeply(text, availableTextBytes))
+    if (!tavir::isValidUtf8(text, statedTextBytes) || isNestedTooDeeply(text, availableTextBytes))
         return;
 
     const std::unique_ptr<juce::XmlElement> element = getXmlFromBinary(data, sizeInBytes);

@@ -2,6 +2,7 @@
 
 #include "DataFolders.h"
 #include "SettingsKeys.h"
+#include "Utf8Text.h"
 
 namespace tavir
 {
@@ -32,7 +33,10 @@ std::unique_ptr<juce::XmlElement> loadStore(const juce::File& file, const juce::
     if (!file.existsAsFile())
         file.create();
 
-    auto element = juce::XmlDocument::parse(file);
+    // Parsed from text, so the document cannot pull in other files; bytes that are not UTF-8 are
+    // no settings at all.
+    const auto text = file.loadFileAsString();
+    auto element = isValidUtf8(text) ? juce::XmlDocument::parse(text) : nullptr;
 
     if (element == nullptr)
         element = std::make_unique<juce::XmlElement>(rootName);
