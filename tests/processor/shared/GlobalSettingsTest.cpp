@@ -101,18 +101,14 @@ TEST_F(GlobalSettingsTest, AttributesStandInCaseInsensitiveOrderAfterLoadAndSave
 
 TEST_F(GlobalSettingsTest, UnreadableStoreFilesGiveAFreshElementWithDefaults)
 {
-    juce::MemoryBlock garbage;
+    juce::MemoryOutputStream garbage;
     juce::Random random(1234);
     for (int i = 0; i < 4096; ++i)
-    {
-        const auto byte = static_cast<char>(random.nextInt(256));
-        garbage.append(&byte, 1);
-    }
+        garbage.writeByte(static_cast<char>(random.nextInt(256)));
 
-    juce::MemoryBlock huge;
-    const juce::String junkLine("<<<&&& not xml at all >>> ]]> <!-- \n");
+    juce::MemoryOutputStream huge;
     for (int i = 0; i < 200000; ++i)
-        huge.append(junkLine.toRawUTF8(), junkLine.getNumBytesAsUTF8());
+        huge << "<<<&&& not xml at all >>> ]]> <!-- \n";
 
     struct Case
     {
@@ -123,8 +119,8 @@ TEST_F(GlobalSettingsTest, UnreadableStoreFilesGiveAFreshElementWithDefaults)
         {"empty", {}},
         {"not xml", juce::MemoryBlock("WindowSize=1.5", 14)},
         {"declaration only", juce::MemoryBlock("<?xml version=\"1.0\"?>", 21)},
-        {"binary garbage", garbage},
-        {"huge", huge},
+        {"binary garbage", garbage.getMemoryBlock()},
+        {"huge", huge.getMemoryBlock()},
     };
 
     for (const auto& c : cases)
