@@ -43,8 +43,8 @@ void PlaudixProcessor::renderBounce(const juce::File& target)
         auto output = std::make_unique<juce::FileOutputStream>(temporary.getFile(), kExportStreamBufferBytes);
         if (output->openedOk())
         {
-            writer.reset(wavFormat.createWriterFor(output.get(), rate, kExportChannels, kExportBitsPerSample, {},
-                                                   kExportQualityIndex));
+            writer.reset(wavFormat.createWriterFor(output.get(), rate, kExportChannels, kExportBitsPerSample,
+                                                   {}, kExportQualityIndex));
             if (writer != nullptr)
                 stream = output.release();
         }
@@ -82,7 +82,8 @@ void PlaudixProcessor::renderBounce(const juce::File& target)
         temporary.overwriteTargetFileWithTemporary();
 }
 
-void PlaudixProcessor::renderClapsOffline(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples)
+void PlaudixProcessor::renderClapsOffline(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                          int numSamples)
 {
     exportScratch.setSize(kExportChannels, numSamples, false, false, true);
     renderClapsInto(buffer, midi, numSamples, exportScratch, false);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -42,7 +43,10 @@ constexpr juce::int64 kMaxPresetFileBytes = 1024 * 1024;
 
 constexpr const char* kSampleNotFoundTitle = "Sample not found";
 
-juce::String presetTagName(const tavir::GlobalSettings& settings) { return settings.pluginName + kPresetTagSuffix; }
+juce::String presetTagName(const tavir::GlobalSettings& settings)
+{
+    return settings.pluginName + kPresetTagSuffix;
+}
 
 juce::String attributeKey(const juce::AudioProcessorParameter& parameter)
 {
@@ -116,7 +120,8 @@ bool headContains(const juce::File& file, const char* marker)
     return std::search(head.get(), head.get() + bytesRead, marker, markerEnd) != head.get() + bytesRead;
 }
 
-void openLocateChooser(PlaudixProcessor& processor, const juce::String& storedPath, const juce::String& fileName)
+void openLocateChooser(PlaudixProcessor& processor, const juce::String& storedPath,
+                       const juce::String& fileName)
 {
     processor.locateChooser = std::make_unique<juce::FileChooser>(
         "Locate " + fileName + "...", fileForPath(storedPath).getParentDirectory(), "*.wav", true);
@@ -124,7 +129,8 @@ void openLocateChooser(PlaudixProcessor& processor, const juce::String& storedPa
     const juce::WeakReference<PlaudixProcessor> weakProcessor(&processor);
     processor.locateChooser->launchAsync(juce::FileBrowserComponent::openMode |
                                              juce::FileBrowserComponent::canSelectFiles,
-                                         [weakProcessor](const juce::FileChooser& chooser) {
+                                         [weakProcessor](const juce::FileChooser& chooser)
+                                         {
                                              if (auto* owner = weakProcessor.get())
                                                  owner->onCustomSampleChosen(chooser);
                                          });
@@ -135,20 +141,24 @@ void openLocateChooser(PlaudixProcessor& processor, const juce::String& storedPa
 void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPath)
 {
     const juce::String fileName = fileForPath(storedPath).getFileName();
-    const juce::String message = "The sample \"" + fileName + "\" doesn't exists.\n\nOriginal path: " + storedPath +
+    const juce::String message = "The sample \"" + fileName +
+                                 "\" doesn't exists.\n\nOriginal path: " + storedPath +
                                  "\n\nDo you want to locate it?";
     const juce::WeakReference<PlaudixProcessor> weakProcessor(&processor);
 
-    auto ask = [weakProcessor, storedPath, fileName, message] {
+    auto ask = [weakProcessor, storedPath, fileName, message]
+    {
         if (weakProcessor.get() == nullptr)
             return;
 
         juce::NativeMessageBox::showOkCancelBox(
             juce::MessageBoxIconType::WarningIcon, kSampleNotFoundTitle, message, nullptr,
-            juce::ModalCallbackFunction::create([weakProcessor, storedPath, fileName](int result) {
-                if (auto* owner = weakProcessor.get(); owner != nullptr && result != 0)
-                    openLocateChooser(*owner, storedPath, fileName);
-            }));
+            juce::ModalCallbackFunction::create(
+                [weakProcessor, storedPath, fileName](int result)
+                {
+                    if (auto* owner = weakProcessor.get(); owner != nullptr && result != 0)
+                        openLocateChooser(*owner, storedPath, fileName);
+                }));
     };
 
     // The host may restore its state on a thread of its own; windows belong to the message thread.
@@ -171,8 +181,8 @@ juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)
     if (relativeTo.getFullPathName().isEmpty())
         element.setAttribute(kWaveFileKey, customSamplePath);
     else
-        element.setAttribute(kWaveFileKey,
-                             fileForPath(customSamplePath).getRelativePathFrom(relativeTo.getParentDirectory()));
+        element.setAttribute(
+            kWaveFileKey, fileForPath(customSamplePath).getRelativePathFrom(relativeTo.getParentDirectory()));
 
     element.setAttribute(kTunedKey, tuned.load() ? 1 : 0);
     element.setAttribute(kVelocityKey, velocity.load() ? 1 : 0);
@@ -197,6 +207,7 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
         return;
     }
 
+    juce::String sampleToLocate;
     {
         const juce::ScopedLock lock(getCallbackLock());
         releaseResources();
@@ -219,7 +230,7 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
             if (fileForPath(moved).existsAsFile())
                 customSamplePath = moved;
             else
-                askToLocateSample(*this, customSamplePath);
+                sampleToLocate = customSamplePath;
         }
 
         if (customSamplePath.isNotEmpty())
@@ -249,6 +260,10 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
     }
 
     suspendProcessing(false);
+
+    // Asked once the audio thread may run again: the box is not waited for.
+    if (sampleToLocate.isNotEmpty())
+        askToLocateSample(*this, sampleToLocate);
 }
 
 void PlaudixProcessor::getStateInformation(juce::MemoryBlock& destination)
@@ -350,6 +365,7 @@ void PlaudixProcessor::copyPresetToClipboard()
 
 void PlaudixProcessor::pastePresetFromClipboard()
 {
-    const std::unique_ptr<juce::XmlElement> element = parsePresetText(juce::SystemClipboard::getTextFromClipboard());
+    const std::unique_ptr<juce::XmlElement> element =
+        parsePresetText(juce::SystemClipboard::getTextFromClipboard());
     setPresetXML(element.get(), false);
 }

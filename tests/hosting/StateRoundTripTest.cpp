@@ -1,4 +1,3 @@
-#include "../support/TempDataFolder.h"
 #include "HostedPluginTest.h"
 #include "SignalChecks.h"
 
@@ -16,7 +15,8 @@ constexpr int kWrappingHeaderBytes = 8;
 juce::MemoryBlock componentChunk(const juce::MemoryBlock& hostState)
 {
     juce::MemoryBlock chunk;
-    if (auto head = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize())))
+    if (auto head = juce::AudioProcessor::getXmlFromBinary(hostState.getData(),
+                                                           static_cast<int>(hostState.getSize())))
         if (auto* component = head->getChildByName("IComponent"))
             chunk.fromBase64Encoding(component->getAllSubText());
     return chunk;
@@ -32,15 +32,16 @@ std::unique_ptr<juce::XmlElement> presetElementOf(const juce::MemoryBlock& hostS
 juce::MemoryBlock withPresetElement(const juce::MemoryBlock& hostState, const juce::XmlElement& element)
 {
     const juce::MemoryBlock chunk = componentChunk(hostState);
-    const auto textBytes = static_cast<size_t>(juce::ByteOrder::littleEndianInt(
-        juce::addBytesToPointer(chunk.getData(), 4)));
+    const auto textBytes =
+        static_cast<size_t>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(chunk.getData(), 4)));
     const size_t tailStart = kWrappingHeaderBytes + textBytes + 1;
 
     juce::MemoryBlock newChunk;
     juce::AudioProcessor::copyXmlToBinary(element, newChunk);
     newChunk.append(juce::addBytesToPointer(chunk.getData(), tailStart), chunk.getSize() - tailStart);
 
-    auto head = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    auto head =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
     auto* component = head->getChildByName("IComponent");
     component->deleteAllTextElements();
     component->addTextElement(newChunk.toBase64Encoding());
@@ -56,39 +57,39 @@ bool writeToneBurst(const juce::File& file)
     constexpr int frames = 13230;
     juce::AudioBuffer<float> audio(1, frames);
     for (int i = 0; i < frames; ++i)
-        audio.setSample(0, i, static_cast<float>(0.8 * std::exp(-i / 2000.0) *
-                                                 std::sin(2.0 * juce::MathConstants<double>::pi * 900.0 * i / sampleRate)));
+        audio.setSample(
+            0, i,
+            static_cast<float>(0.8 * std::exp(-i / 2000.0) *
+                               std::sin(2.0 * juce::MathConstants<double>::pi * 900.0 * i / sampleRate)));
 
     juce::WavAudioFormat format;
     auto stream = std::make_unique<juce::FileOutputStream>(file);
     if (!stream->openedOk())
         return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer(format.createWriterFor(stream.get(), sampleRate, 1, 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        format.createWriterFor(stream.get(), sampleRate, 1, 24, {}, 0));
     if (writer == nullptr)
         return false;
     stream.release();
     return writer->writeFromAudioSampleBuffer(audio, 0, frames);
 }
 
-class StateRoundTripTest : public HostedPluginTest
-{
-protected:
-    // Set up before the fixture loads the plug-in, so that the plug-in's data folder is a temporary one.
-    plaudix::test::TempDataFolder dataFolder;
-};
+using StateRoundTripTest = HostedPluginTest;
 
 TEST_F(StateRoundTripTest, FreshInstanceRestoresEveryParameterTheSoundAndTheStateBytes)
 {
-    const juce::File sample = dataFolder.getRoot().getChildFile("Round trip clap.wav");
+    const juce::TemporaryFile sampleFile(".wav");
+    const juce::File sample = sampleFile.getFile();
     ASSERT_TRUE(writeToneBurst(sample));
 
     const struct
     {
         const char* name;
         float value;
-    } changes[] = {{"Tone Freq", 0.5f},   {"Tone Gain", 0.625f}, {"Decay", 0.25f},
-                   {"Repetitions Amount", 0.35f}, {"Repetitions Rate", 0.5f}, {"Randomness", 0.0f},
-                   {"Reverb", 0.25f}, {"Gain", 0.6f}, {"Source", 0.125f}};
+    } changes[] = {
+        {"Tone Freq", 0.5f},        {"Tone Gain", 0.625f}, {"Decay", 0.25f},  {"Repetitions Amount", 0.35f},
+        {"Repetitions Rate", 0.5f}, {"Randomness", 0.0f},  {"Reverb", 0.25f}, {"Gain", 0.6f},
+        {"Source", 0.125f}};
     for (const auto& change : changes)
     {
         auto* parameter = plugin->findParameterByName(change.name);
@@ -155,8 +156,8 @@ TEST_F(StateRoundTripTest, FreshInstanceRestoresEveryParameterTheSoundAndTheStat
         difference.addFrom(channel, 0, actual, channel, 0, actual.getNumSamples(), -1.0f);
     EXPECT_LT(SignalChecks::peak(difference), 1.0e-5f) << "the restored instance sounds the same";
 
-
-    EXPECT_EQ(restored->getState(), plugin->getState()) << "saving the restored instance gives the same bytes";
+    EXPECT_EQ(restored->getState(), plugin->getState())
+        << "saving the restored instance gives the same bytes";
 }
 
 TEST_F(StateRoundTripTest, StatesThatAreNotPlaudixStatesLeaveTheInstanceAsItWas)

@@ -1,5 +1,6 @@
 #include "PresetTestFixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 

@@ -45,12 +45,13 @@ inline bool internWindowManagerAtoms()
     if (openDisplay == nullptr || internAtom == nullptr)
         return false;
 
-    void* display = openDisplay(nullptr);
+    static void* const display = openDisplay(nullptr);
     if (display == nullptr)
         return false;
 
-    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
+    for (const char* name :
+         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+          "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
         internAtom(display, name, 0);
     return true;
 }
