@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace plaudix::test
 {
@@ -14,9 +15,10 @@ namespace plaudix::test
 class TempDataFolder
 {
 public:
+    // The process id keeps test programs that ctest runs side by side out of each other's folders.
     TempDataFolder()
         : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("plaudix-test-data", {}, false)),
+                   .getNonexistentChildFile("plaudix-test-data-" + juce::String(::getpid()), {}, false)),
           savedXdgDataHome(read("XDG_DATA_HOME")), savedHome(read("HOME"))
     {
         root.createDirectory();
