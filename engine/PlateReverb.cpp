@@ -167,10 +167,28 @@ void PlateReverb::process(const float* const* input, float* const* output, int n
     const int lastSample = numSamples - 1;
 
     SvfFilter* const filterSet[4] = {&inputFilterLeft, &inputFilterRight, &dampingLeft, &dampingRight};
+    SvfFilter::FourLanes filters(filterSet);
     const float* inLeft = input[0];
     const float* inRight = input[1];
     float* outLeft = output[0];
     float* outRight = output[1];
+
+    // The running state lives in locals for the block: the output and delay-line stores are floats
+    // too, so the compiler would otherwise reload and store every member on every sample.
+    float mixNow = mixRamp;
+    float inputCutoffNow = inputCutoffRamp;
+    float dampingCutoffNow = dampingCutoffRamp;
+    float preDelayNow = preDelayRamp;
+    float decayNow = decayRamp;
+    float toRight = feedbackToRight;
+    float toLeft = feedbackToLeft;
+    float diffusion2 = decayDiffusion2;
+    int32_t counter = coefficientCounter;
+    const float diffusion1 = decayDiffusion1;
+    const float late = lateBalance;
+    const float early = 1.0f - lateBalance;
+    const float gain = outputGain;
+    const int32_t coefficientInterval = samplesPerMs;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -180,44 +198,44 @@ void PlateReverb::process(const float* const* input, float* const* output, int n
         // The last step lands on the targets exactly, so rounding never accumulates across blocks.
         if (i < lastSample)
         {
-            mixRamp += mixStep;
-            inputCutoffRamp += inputCutoffStep;
-            dampingCutoffRamp += dampingCutoffStep;
-            preDelayRamp += preDelayStep;
-            decayRamp += decayStep;
+            mixNow += mixStep;
+            inputCutoffNow += inputCutoffStep;
+            dampingCutoffNow += dampingCutoffStep;
+            preDelayNow += preDelayStep;
+            decayNow += decayStep;
         }
         else
         {
-            mixRamp = mixTarget;
-            inputCutoffRamp = inputCutoffTarget;
-            dampingCutoffRamp = dampingCutoffTarget;
-            preDelayRamp = preDelayTarget;
-            decayRamp = decayTarget;
+            mixNow = mixTarget;
+            inputCutoffNow = inputCutoffTarget;
+            dampingCutoffNow = dampingCutoffTarget;
+            preDelayNow = preDelayTarget;
+            decayNow = decayTarget;
         }
 
         // The sine behind the filter coefficients is paid once per millisecond, not per sample.
-        if (coefficientCounter >= samplesPerMs)
+        if (counter >= coefficientInterval)
         {
-            updateFilter(inputFilterLeft, inputCutoffRamp);
-            updateFilter(inputFilterRight, inputCutoffRamp);
-            updateFilter(dampingLeft, dampingCutoffRamp);
-            updateFilter(dampingRight, dampingCutoffRamp);
-            coefficientCounter = 0;
+            updateFilter(inputFilterLeft, inputCutoffNow);
+            updateFilter(inputFilterRight, inputCutoffNow);
+            updateFilter(dampingLeft, dampingCutoffNow);
+            updateFilter(dampingRight, dampingCutoffNow);
+            filters.loadCoefficients();
+            counter = 0;
         }
-        ++coefficientCounter;
+        ++counter;
 
         const float preDelayClamped =
-            std::clamp(preDelayRamp, 0.0f, static_cast<float>(ReverbDelayLine::kCapacitySamples));
+            std::clamp(preDelayNow, 0.0f, static_cast<float>(ReverbDelayLine::kCapacitySamples));
         const int32_t preDelayLength = static_cast<int32_t>(preDelayClamped);
-        decayDiffusion2 =
-            std::clamp(decayRamp + kDecayDiffusion2Offset, kDecayDiffusion2Min, kDecayDiffusion2Max);
+        diffusion2 = std::clamp(decayNow + kDecayDiffusion2Offset, kDecayDiffusion2Min, kDecayDiffusion2Max);
 
         // The damping filters' inputs are the tank delays' outputs, which no write in this sample
         // reaches before they are read, so all four filters can step here together.
         const float leftDelayed = leftDelay1.readOutput();
         const float rightDelayed = rightDelay1.readOutput();
         float filtered[4];
-        SvfFilter::processFour(filterSet, {inL, inR, leftDelayed, rightDelayed}, filtered);
+        filters.process({inL, inR, leftDelayed, rightDelayed}, filtered);
         const float fL = filtered[0];
         const float fR = filtered[1];
         const float leftDamped = filtered[2];
@@ -246,20 +264,20 @@ void PlateReverb::process(const float* const* input, float* const* output, int n
         s = inputDiffuser3.processAllpass(s, kDiffuserGain34);
         s = inputDiffuser4.processAllpass(s, kDiffuserGain34);
 
-        const float leftIn = leftAllpass1.processAllpass(s + feedbackToLeft, decayDiffusion1);
+        const float leftIn = leftAllpass1.processAllpass(s + toLeft, diffusion1);
         leftDelay1.writeAndAdvance(leftIn);
-        const float leftDiffused = leftAllpass2.processAllpass(leftDamped, decayDiffusion2);
+        const float leftDiffused = leftAllpass2.processAllpass(leftDamped, diffusion2);
         const float kL = leftDelay2.readOutput();
         leftDelay2.writeAndAdvance(leftDiffused);
 
-        const float rightIn = rightAllpass1.processAllpass(s + feedbackToRight, decayDiffusion1);
+        const float rightIn = rightAllpass1.processAllpass(s + toRight, diffusion1);
         rightDelay1.writeAndAdvance(rightIn);
-        const float rightDiffused = rightAllpass2.processAllpass(rightDamped, decayDiffusion2);
+        const float rightDiffused = rightAllpass2.processAllpass(rightDamped, diffusion2);
         const float kR = rightDelay2.readOutput();
         rightDelay2.writeAndAdvance(rightDiffused);
 
-        feedbackToRight = kL * decayRamp;
-        feedbackToLeft = kR * decayRamp;
+        toRight = kL * decayNow;
+        toLeft = kR * decayNow;
 
         // Taps move after every line has been written; each sum keeps the order of its terms.
         const float rightDelay1Tap1 = rightDelay1.nextTap(0);
@@ -284,9 +302,18 @@ void PlateReverb::process(const float* const* input, float* const* output, int n
             kTankTapWeight * (leftDelay1Tap2 + leftDelay1Tap3 - leftAllpass2Tap2 + leftDelay2Tap2 -
                               rightDelay1Tap3 - rightAllpass2Tap2 - rightDelay2Tap2);
 
-        outLeft[i] =
-            (inL + (lateBalance * tankL + (1.0f - lateBalance) * earlyL - inL) * mixRamp) * outputGain;
-        outRight[i] =
-            (inR + (lateBalance * tankR + (1.0f - lateBalance) * earlyR - inR) * mixRamp) * outputGain;
+        outLeft[i] = (inL + (late * tankL + early * earlyL - inL) * mixNow) * gain;
+        outRight[i] = (inR + (late * tankR + early * earlyR - inR) * mixNow) * gain;
     }
+
+    filters.storeState();
+    mixRamp = mixNow;
+    inputCutoffRamp = inputCutoffNow;
+    dampingCutoffRamp = dampingCutoffNow;
+    preDelayRamp = preDelayNow;
+    decayRamp = decayNow;
+    feedbackToRight = toRight;
+    feedbackToLeft = toLeft;
+    decayDiffusion2 = diffusion2;
+    coefficientCounter = counter;
 }
