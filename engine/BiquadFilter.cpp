@@ -134,7 +134,14 @@ void BiquadFilter::calculateCoefficients()
     q.store(qValue, relaxed);
     const double gain = gainDb.load(relaxed);
 
-    const double v = std::pow(10.0, std::abs(gain) / 20.0);
+    // Same value as a fresh pow(): the factor depends on nothing but the gain. A NaN gain never
+    // compares equal, so it always recomputes.
+    if (!(gain == cachedGainDb))
+    {
+        cachedGainFactor = std::pow(10.0, std::abs(gain) / 20.0);
+        cachedGainDb = gain;
+    }
+    const double v = cachedGainFactor;
     const double k = std::tan(kPi * f);
     const double kk = k * k;
     const double kOverQ = k / qValue;

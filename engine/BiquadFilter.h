@@ -92,6 +92,11 @@ private:
     static void startRamp(Ramp& ramp, double newTarget);
     static void stepRamp(Ramp& ramp, std::atomic<double>& workingValue);
     void setPassThrough();
+
+    // The gain's linear factor, kept from the last calculation: while only the frequency ramps
+    // (the common case) the gain is unchanged and pow() need not run again every sample.
+    double cachedGainDb = 0.0;
+    double cachedGainFactor = 1.0;
 };
 
 } // namespace tavir
