@@ -20,6 +20,15 @@ if(PLAUDIX_SANITIZERS)
         # call into that base would be reported. The other checks stay on.
         add_compile_options(-fno-sanitize=vptr)
     endif()
+    # A sanitizer's runtime lives in the executable, never in a shared library: the plug-in module
+    # takes the runtime's symbols from the instrumented host. JUCE links the module with
+    # --no-undefined, so this is appended after it once every target exists.
+    function(plaudix_let_plugin_use_host_sanitizer_runtime)
+        if(TARGET Plaudix_VST3)
+            target_link_options(Plaudix_VST3 PRIVATE -Wl,-z,undefs)
+        endif()
+    endfunction()
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL plaudix_let_plugin_use_host_sanitizer_runtime)
 endif()
 
 if(PLAUDIX_BUILD_FUZZERS)
