@@ -1,5 +1,7 @@
 #include "ClapSound.h"
 
+#include <cmath>
+
 namespace tavir
 {
 
@@ -14,6 +16,16 @@ ClapSound::ClapSound(const juce::String& soundName, juce::AudioFormatReader& rea
         length = static_cast<int>(juce::jmax<juce::int64>(0, juce::jmin(reader.lengthInSamples, maxLength)));
         data.setSize(juce::jmin(kMaxChannels, static_cast<int>(reader.numChannels)), length + kGuardSamples);
         reader.read(&data, 0, length + kGuardSamples, 0, true, true);
+
+        // A floating-point file may hold NaN or infinity; played, they would poison every voice,
+        // filter and reverb line they reach and the host's mix after them.
+        for (int channel = 0; channel < data.getNumChannels(); ++channel)
+        {
+            float* samples = data.getWritePointer(channel);
+            for (int i = 0; i < data.getNumSamples(); ++i)
+                if (!std::isfinite(samples[i]))
+                    samples[i] = 0.0f;
+        }
     }
 }
 

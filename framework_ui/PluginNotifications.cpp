@@ -4,7 +4,7 @@
 
 #include <DataFolders.h>
 #include <SettingsKeys.h>
-#include <Utf8Text.h>
+#include <OutsideText.h>
 
 namespace tavir
 {
@@ -128,7 +128,7 @@ void PluginNotifications::parseFeed()
     // The cache holds what a server sent. Parsed from text, the document cannot pull in other
     // files, and a reply with a document type (whose entities JUCE expands recursively) is no
     // feed reply at all.
-    if (isValidUtf8(text) && !text.containsIgnoreCase("<!DOCTYPE"))
+    if (isSafeXmlText(text) && !text.containsIgnoreCase("<!DOCTYPE"))
     {
         const auto root = juce::XmlDocument::parse(text);
 

@@ -1,6 +1,6 @@
 #include "DataFolders.h"
 #include "PlaudixProcessor.h"
-#include "Utf8Text.h"
+#include "OutsideText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +97,7 @@ std::unique_ptr<juce::XmlElement> parsePresetText(const juce::String& text)
 {
     const char* utf8 = text.toRawUTF8();
     const size_t numBytes = std::strlen(utf8);
-    if (!tavir::isValidUtf8(utf8, numBytes) || isNestedTooDeeply(utf8, numBytes))
+    if (!tavir::isSafeXmlText(utf8, numBytes) || isNestedTooDeeply(utf8, numBytes))
         return nullptr;
 
     // Parsed from text, not from the file, so that no external entity can pull other files in.
@@ -290,7 +290,7 @@ void PlaudixProcessor::setStateInformation(const void* data, int sizeInBytes)
         return;
 
     const auto* text = static_cast<const char*>(data) + kWrappingHeaderBytes;
-    if (!tavir::isValidUtf8(text, statedTextBytes) || isNestedTooDeeply(text, availableTextBytes))
+    if (!tavir::isSafeXmlText(text, statedTextBytes) || isNestedTooDeeply(text, availableTextBytes))
         return;
 
     const std::unique_ptr<juce::XmlElement> element = getXmlFromBinary(data, sizeInBytes);

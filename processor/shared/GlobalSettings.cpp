@@ -2,7 +2,7 @@
 
 #include "DataFolders.h"
 #include "SettingsKeys.h"
-#include "Utf8Text.h"
+#include "OutsideText.h"
 
 namespace tavir
 {
@@ -33,10 +33,10 @@ std::unique_ptr<juce::XmlElement> loadStore(const juce::File& file, const juce::
     if (!file.existsAsFile())
         file.create();
 
-    // Parsed from text, so the document cannot pull in other files; bytes that are not UTF-8 are
-    // no settings at all.
+    // Parsed from text, so the document cannot pull in other files; text that JUCE's parser cannot
+    // take safely (see OutsideText.h) is no settings at all.
     const auto text = file.loadFileAsString();
-    auto element = isValidUtf8(text) ? juce::XmlDocument::parse(text) : nullptr;
+    auto element = isSafeXmlText(text) ? juce::XmlDocument::parse(text) : nullptr;
 
     if (element == nullptr)
         element = std::make_unique<juce::XmlElement>(rootName);
