@@ -3,7 +3,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -214,10 +217,40 @@ TEST_F(ValidationTest, InstancesCanBeCreatedAndDestroyedRepeatedlyAndSeveralAtOn
     }
 }
 
-// The plug-in builds its editor when the host asks for the view and deletes it with the view.
-// The view is not put into a window: JUCE's host side looks up the WM_STATE atom only if it
-// exists, and on a virtual display without a window manager its first window query then fails
-// with BadAtom, which ends the process.
+// JUCE looks some window-manager atoms up only if they exist and, on a virtual display without a
+// window manager, then sets window properties with atom 0: the X error ends the process as soon as
+// a window opens. Creating the atoms (as a window manager would) before JUCE connects avoids that;
+// the connection stays open because an X server that loses its last client forgets them. Runs
+// during static initialisation, before main starts JUCE.
+bool createWindowManagerAtoms()
+{
+    using OpenDisplay = void* (*)(const char*);
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+
+    if (std::getenv("DISPLAY") == nullptr)
+        return false;
+
+    if (void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
+    {
+        const auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
+        const auto internAtom = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
+        if (openDisplay != nullptr && internAtom != nullptr)
+            if (static void* display = openDisplay(nullptr); display != nullptr)
+            {
+                for (const char* name :
+                     {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                      "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
+                    internAtom(display, name, 0);
+                return true;
+            }
+    }
+    return false;
+}
+
+const bool windowManagerAtomsCreated = createWindowManagerAtoms();
+
+// The editor opens in a real window, is shown while the plug-in plays, and closes; repeatedly, and
+// with two instances' editors open at once.
 TEST_F(ValidationTest, EditorOpensAndClosesRepeatedlyWhilePlaying)
 {
     auto& instance = plugin->getInstance();
@@ -226,13 +259,19 @@ TEST_F(ValidationTest, EditorOpensAndClosesRepeatedlyWhilePlaying)
     juce::MidiBuffer notes;
     notes.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
 
+    if (!windowManagerAtomsCreated)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
     for (int round = 0; round < 5; ++round)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor(instance.createEditor());
         ASSERT_NE(editor, nullptr);
         EXPECT_GT(editor->getWidth(), 0);
         EXPECT_GT(editor->getHeight(), 0);
+        editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible(true);
         EXPECT_GT(SignalChecks::peak(plugin->render(10, notes)), 1.0e-3f);
+        // Deleting the host's editor detaches the plug-in's view before the window goes, as hosts do.
         editor.reset();
     }
 
@@ -241,6 +280,11 @@ TEST_F(ValidationTest, EditorOpensAndClosesRepeatedlyWhilePlaying)
     auto second = loadAnother();
     ASSERT_NE(second, nullptr);
     std::unique_ptr<juce::AudioProcessorEditor> other(second->getInstance().createEditor());
+    for (auto* editor : {first.get(), other.get()})
+    {
+        editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible(true);
+    }
     first.reset();
     other.reset();
 }
