@@ -5,6 +5,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
+#include <memory>
+
 namespace hardening
 {
 // What the VST3 client layer does around each block: it holds the processor's callback lock and
