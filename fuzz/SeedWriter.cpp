@@ -50,7 +50,9 @@ void writeWavSeed(const juce::File& corpus, const juce::String& name, double sam
     juce::AudioBuffer<float> audio(channels, frames);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < frames; ++i)
-            audio.setSample(c, i, 0.9f * std::sin(0.3f * static_cast<float>(i + c)) * (1.0f - static_cast<float>(i) / static_cast<float>(frames)));
+            audio.setSample(c, i,
+                            0.9f * std::sin(0.3f * static_cast<float>(i + c)) *
+                                (1.0f - static_cast<float>(i) / static_cast<float>(frames)));
 
     juce::MemoryBlock bytes;
     {
@@ -89,7 +91,8 @@ void writeSettingsSeeds(const juce::File& corpus)
 
     settings.setPluginString(keys::customSamplesPath, "/samples/root||old", true);
     plugin = withSelector(0, juce::File(tavir::getPluginSettingsFile(settings)));
-    writeSeed(corpus, "settings_store_fuzzer", "plugin-store-samples-root", plugin.getData(), plugin.getSize());
+    writeSeed(corpus, "settings_store_fuzzer", "plugin-store-samples-root", plugin.getData(),
+              plugin.getSize());
 
     settings.setMakerInt(keys::leftHandedMouse, 1, false);
     settings.setMakerInt(keys::accelerateGui, 1, false);
