@@ -17,14 +17,16 @@ ClapSound::ClapSound(const juce::String& soundName, juce::AudioFormatReader& rea
         data.setSize(juce::jmin(kMaxChannels, static_cast<int>(reader.numChannels)), length + kGuardSamples);
         reader.read(&data, 0, length + kGuardSamples, 0, true, true);
 
-        // A floating-point file may hold NaN or infinity; played, they would poison every voice,
-        // filter and reverb line they reach and the host's mix after them.
+        // A floating-point file may hold NaN, infinity or values near the float limit; played,
+        // they would overflow and poison every voice, filter and reverb line they reach and the
+        // host's mix after them.
         for (int channel = 0; channel < data.getNumChannels(); ++channel)
         {
             float* samples = data.getWritePointer(channel);
             for (int i = 0; i < data.getNumSamples(); ++i)
-                if (!std::isfinite(samples[i]))
-                    samples[i] = 0.0f;
+                samples[i] = std::isfinite(samples[i])
+                                 ? juce::jlimit(-kMaxSampleMagnitude, kMaxSampleMagnitude, samples[i])
+                                 : 0.0f;
         }
     }
 }

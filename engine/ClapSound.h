@@ -14,6 +14,9 @@ public:
     // Extra samples read past `length` so that interpolation never runs off the buffer.
     static constexpr int kGuardSamples = 4;
     static constexpr int kMaxChannels = 2;
+    // Largest magnitude a floating-point file may bring in (+60 dBFS): far beyond any real
+    // recording, yet small enough that gains, filters and layered voices stay finite.
+    static constexpr float kMaxSampleMagnitude = 1000.0f;
 
     ClapSound(const juce::String& soundName, juce::AudioFormatReader& reader, const juce::BigInteger& notes,
               int rootMidiNote, double maxLengthSeconds);

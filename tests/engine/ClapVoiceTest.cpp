@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -131,6 +132,19 @@ TEST(ClapSound, LengthIsLimitedByMaxSecondsAndDataHasGuardSamplesAndAtMostTwoCha
             EXPECT_EQ(sound.data.getSample(0, c.expectedLength), 0.0f); // past the file: silence
         }
     }
+}
+
+TEST(ClapSound, FloatingPointFileValuesThatCannotPlayAreSilencedOrBounded)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> samples{
+        0.5f, std::numeric_limits<float>::quiet_NaN(), inf, -inf, 3.4e38f, -3.4e38f, 2.0f, -999.0f};
+    const std::vector<float> expected{0.5f, 0.0f, 0.0f, 0.0f, 1000.0f, -1000.0f, 2.0f, -999.0f};
+
+    const auto sound = makeSound(samples);
+    ASSERT_EQ(sound->length, static_cast<int>(samples.size()));
+    for (size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(sound->data.getSample(0, static_cast<int>(i)), expected[i]) << "sample " << i;
 }
 
 TEST(ClapSound, AnswersItsNoteSetOnEveryChannel)
