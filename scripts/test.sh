@@ -8,6 +8,7 @@
 #   3. The fuzz targets of that build, each for a bounded time, two at a time.
 #   4. clang with ThreadSanitizer: the concurrency stress test only.
 # Environment: PLAUDIX_FUZZ_SECONDS (default 40) sets the time per fuzz target; 0 skips fuzzing.
+#              PLAUDIX_FUZZ_SEED (default 1) seeds every fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -62,7 +63,10 @@ fuzz_one() {
     local work="$asan/fuzz/work/$name" artifacts="$asan/fuzz/artifacts"
     local dict="$root/fuzz/dictionaries/$name.dict"
     mkdir -p "$work" "$artifacts" "$root/fuzz/regressions/$name"
-    local args=(-max_total_time="$fuzz_seconds" -timeout=25 -rss_limit_mb=2560 -malloc_limit_mb=512
+    # A fixed seed makes the gate repeatable: the same code explores the same inputs, so a red
+    # run can be reproduced and a green one is not luck. Exploration with other seeds is a
+    # separate, manual job.
+    local args=(-seed="${PLAUDIX_FUZZ_SEED:-1}" -max_total_time="$fuzz_seconds" -timeout=25 -rss_limit_mb=2560 -malloc_limit_mb=512
                 -print_final_stats=1 -artifact_prefix="$artifacts/$name-")
     [[ -f "$dict" ]] && args+=(-dict="$dict")
     # Files land on a memory file system where there is one: most targets write a file per input.
