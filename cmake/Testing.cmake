@@ -1,12 +1,24 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
-# plaudix_add_test(<name> SOURCES ... LIBRARIES ...)
+# plaudix_add_test(<name> SOURCES ... LIBRARIES ... [CLIPBOARD_TESTS <gtest filter>])
 # One executable per part folder, with the shared JUCE-aware test main and support helpers.
+# CLIPBOARD_TESTS names the cases that use the X clipboard: ctest runs each case in a process of
+# its own on one shared virtual display, and two processes trading the selection at once can make
+# Xlib end one of them, so those cases never run at the same time.
 function(plaudix_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "CLIPBOARD_TESTS" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE plaudix_test_support ${ARG_LIBRARIES} plaudix_warnings)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
-                         PROPERTIES TIMEOUT 600)
+    if(ARG_CLIPBOARD_TESTS)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
+                             TEST_FILTER "-${ARG_CLIPBOARD_TESTS}"
+                             PROPERTIES TIMEOUT 600)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
+                             TEST_FILTER "${ARG_CLIPBOARD_TESTS}"
+                             PROPERTIES TIMEOUT 600 RESOURCE_LOCK x11_clipboard)
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
+                             PROPERTIES TIMEOUT 600)
+    endif()
 endfunction()
