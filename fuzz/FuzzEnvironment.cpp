@@ -1,4 +1,5 @@
 #include "FuzzEnvironment.h"
+#include "WindowManagerAtoms.h"
 
 #include <juce_events/juce_events.h>
 
@@ -12,31 +13,6 @@ namespace plaudix::fuzz
 {
 namespace
 {
-// JUCE looks some window-manager atoms up only if they exist and, on a virtual display without a
-// window manager, then sets window properties with atom 0: the X error ends the process as soon as
-// a question box opens. Creating the atoms (as a window manager would) before JUCE connects avoids
-// that; the connection stays open because an X server that loses its last client forgets them.
-void createWindowManagerAtoms()
-{
-    using OpenDisplay = void* (*)(const char*);
-    using InternAtom = unsigned long (*)(void*, const char*, int);
-
-    if (std::getenv("DISPLAY") == nullptr)
-        return;
-
-    if (void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
-    {
-        const auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
-        const auto internAtom = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
-        if (openDisplay != nullptr && internAtom != nullptr)
-            if (static void* display = openDisplay(nullptr); display != nullptr)
-                for (const char* name :
-                     {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                      "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-                    internAtom(display, name, 0);
-    }
-}
-
 juce::File makeUniqueTemporaryFolder()
 {
     auto pattern = (std::filesystem::temp_directory_path() / "plaudix-fuzz-XXXXXX").string();
@@ -64,7 +40,7 @@ FuzzEnvironment::FuzzEnvironment() : root(makeUniqueTemporaryFolder())
     ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
     ::setenv("XDG_DATA_HOME", xdg.getFullPathName().toRawUTF8(), 1);
 
-    createWindowManagerAtoms();
+    plaudix::test::internWindowManagerAtoms();
 
     // Never shut down: JUCE's own statics are created later and so destroyed before this one.
     static auto* juce = new juce::ScopedJuceInitialiser_GUI();

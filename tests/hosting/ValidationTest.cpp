@@ -1,3 +1,4 @@
+#include "WindowManagerAtoms.h"
 #include "HostedPluginTest.h"
 #include "SignalChecks.h"
 
@@ -217,37 +218,8 @@ TEST_F(ValidationTest, InstancesCanBeCreatedAndDestroyedRepeatedlyAndSeveralAtOn
     }
 }
 
-// JUCE looks some window-manager atoms up only if they exist and, on a virtual display without a
-// window manager, then sets window properties with atom 0: the X error ends the process as soon as
-// a window opens. Creating the atoms (as a window manager would) before JUCE connects avoids that;
-// the connection stays open because an X server that loses its last client forgets them. Runs
-// during static initialisation, before main starts JUCE.
-bool createWindowManagerAtoms()
-{
-    using OpenDisplay = void* (*)(const char*);
-    using InternAtom = unsigned long (*)(void*, const char*, int);
-
-    if (std::getenv("DISPLAY") == nullptr)
-        return false;
-
-    if (void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
-    {
-        const auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(xlib, "XOpenDisplay"));
-        const auto internAtom = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
-        if (openDisplay != nullptr && internAtom != nullptr)
-            if (static void* display = openDisplay(nullptr); display != nullptr)
-            {
-                for (const char* name :
-                     {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                      "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-                    internAtom(display, name, 0);
-                return true;
-            }
-    }
-    return false;
-}
-
-const bool windowManagerAtomsCreated = createWindowManagerAtoms();
+// Before main starts JUCE, so editor windows can open on a bare virtual display.
+const bool windowManagerAtomsCreated = plaudix::test::internWindowManagerAtoms();
 
 // The editor opens in a real window, is shown while the plug-in plays, and closes; repeatedly, and
 // with two instances' editors open at once.

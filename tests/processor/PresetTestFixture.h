@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowManagerAtoms.h"
+
 #include "DataFolders.h"
 #include "GlobalSettings.h"
 #include "PlaudixProcessor.h"
@@ -24,39 +26,8 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace preset_test
 {
-// A bare X server without a window manager (Xvfb in CI) lacks the window manager's atoms ("WM_STATE"
-// and others); JUCE then reads and writes window properties by atom 0, and Xlib's default error
-// handler ends the process. Interning the atom
-// on a connection that stays open for the whole run (the server forgets atoms when its last client
-// goes) lets message boxes open there as on a desktop. Runs before JUCE starts.
-inline bool internWindowManagerAtoms()
-{
-    if (std::getenv("DISPLAY") == nullptr)
-        return false;
-
-    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    if (xlib == nullptr)
-        return false;
-
-    using OpenDisplay = void* (*)(const char*);
-    using InternAtom = unsigned long (*)(void*, const char*, int);
-    const auto openDisplay = reinterpret_cast<OpenDisplay>(::dlsym(xlib, "XOpenDisplay"));
-    const auto internAtom = reinterpret_cast<InternAtom>(::dlsym(xlib, "XInternAtom"));
-    if (openDisplay == nullptr || internAtom == nullptr)
-        return false;
-
-    static void* const display = openDisplay(nullptr);
-    if (display == nullptr)
-        return false;
-
-    for (const char* name :
-         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-          "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-        internAtom(display, name, 0);
-    return true;
-}
-
-inline const bool windowManagerAtomsInterned = internWindowManagerAtoms();
+// Runs before JUCE starts, so message boxes can open on a bare virtual display.
+inline const bool windowManagerAtomsInterned = plaudix::test::internWindowManagerAtoms();
 
 // The parameters' names in host order, with the defaults the processor starts with when there is
 // no Init preset.
