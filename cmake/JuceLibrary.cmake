@@ -32,6 +32,26 @@ set(PLAUDIX_JUCE_DEFINITIONS
 # JUCE_STANDALONE_APPLICATION is deliberately absent: no module source reads it, and juce_add_plugin
 # defines it on the plug-in's shared-code target, where a second value is a redefinition error.
 
+# Link-time optimisation is for what ships and what measures it: the plug-in module and the
+# benchmarks. With gcc every Release object carries both the LTO bytecode and ordinary code, so the
+# test programs link the ordinary code in seconds instead of re-optimising the whole of JUCE on one
+# thread for every relink; the LTO links run their partitions in parallel. Other compilers keep
+# JUCE's recommended LTO flags everywhere.
+add_library(plaudix_lto_objects INTERFACE)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(plaudix_lto_objects INTERFACE
+        $<$<CONFIG:Release>:-flto=auto> $<$<CONFIG:Release>:-ffat-lto-objects>)
+else()
+    target_link_libraries(plaudix_lto_objects INTERFACE juce::juce_recommended_lto_flags)
+endif()
+
+# plaudix_link_with_lto(<target>): the final link of target runs the link-time optimiser.
+function(plaudix_link_with_lto target)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-flto=auto>)
+    endif()
+endfunction()
+
 # plaudix_add_juce_library(<name> [DEFINITIONS ...])
 function(plaudix_add_juce_library name)
     cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
@@ -44,7 +64,7 @@ function(plaudix_add_juce_library name)
                                              VISIBILITY_INLINES_HIDDEN ON)
     target_link_libraries(${name}
         PRIVATE ${PLAUDIX_JUCE_MODULES}
-        PUBLIC juce::juce_recommended_config_flags juce::juce_recommended_lto_flags)
+        PUBLIC juce::juce_recommended_config_flags plaudix_lto_objects)
     target_compile_definitions(${name} PUBLIC ${PLAUDIX_JUCE_DEFINITIONS} ${ARG_DEFINITIONS})
     # JUCE's module targets add these privately; our code needs them too to include the headers.
     target_include_directories(${name} SYSTEM INTERFACE
