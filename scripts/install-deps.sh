@@ -11,7 +11,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libgl-dev libcurl4-openssl-dev
     zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth python3
+    xvfb xauth python3 libxtst-dev
 )
 
 missing=()
