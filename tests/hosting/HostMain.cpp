@@ -1,7 +1,12 @@
+#include "HostedPlugin.h"
 #include "TempDataFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <sys/utsname.h>
 
 namespace
 {
@@ -18,6 +23,29 @@ void switchNewsFeedOff(const plaudix::test::TempDataFolder& folder)
     makerSettings.setAttribute("MV-NFE", 0);
     makerSettings.writeTo(settingsFile);
 }
+
+// Keeps the plug-in's module mapped for the whole run, however often JUCE's host loads and unloads
+// it. A DAW often does the same; here it matters because LeakSanitizer's exit-time scan walks each
+// thread's dynamic thread-local storage, and the module's blocks (it has thread-local data) would
+// otherwise point into unmapped memory once the module was unloaded: the scan crashes and fails
+// the process although every test passed.
+bool pinPluginModule(juce::String& error)
+{
+    // The path JUCE's VST3 host opens: Contents/<machine>-linux/<bundle name>.so.
+    struct utsname machine
+    {
+    };
+    ::uname(&machine);
+    const auto bundle = HostedPlugin::builtBundle();
+    const auto module = bundle.getChildFile("Contents")
+                            .getChildFile(juce::String(machine.machine) + "-linux")
+                            .getChildFile(bundle.getFileNameWithoutExtension() + ".so");
+    if (::dlopen(module.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NODELETE) != nullptr)
+        return true;
+
+    error = "Could not load " + module.getFullPathName() + ": " + juce::String(::dlerror());
+    return false;
+}
 } // namespace
 
 // The hosting tests run on the main thread with JUCE's message manager there, so that the plug-in
@@ -25,6 +53,13 @@ void switchNewsFeedOff(const plaudix::test::TempDataFolder& folder)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    juce::String error;
+    if (!pinPluginModule(error))
+    {
+        std::fprintf(stderr, "%s\n", error.toRawUTF8());
+        return 1;
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
     plaudix::test::TempDataFolder dataFolder;
     switchNewsFeedOff(dataFolder);
