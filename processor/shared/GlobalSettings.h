@@ -14,7 +14,10 @@ class GlobalSettings
 public:
     static constexpr const char* productDisplayName = "Plaudix";
     static constexpr const char* makerDisplayName = "Morvantile";
-    static constexpr const char* productVersion = "1.5.3";
+    // The project's version, set once in the top-level CMakeLists.txt.
+    static constexpr const char* productVersion = PLAUDIX_PRODUCT_VERSION;
+    // The short build code the about window shows beside the version (at most 4 characters).
+    static constexpr const char* buildCode = "0417";
     static constexpr const char* makerSettingsRootName = "MORVANTILE_GLOBAL_SETTINGS";
     static constexpr const char* pluginSettingsRootSuffix = "_GLOBAL_SETTINGS";
 
