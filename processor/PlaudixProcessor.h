@@ -5,6 +5,7 @@
 #include "ClapSynth.h"
 #include "ClapVoice.h"
 #include "LinearValueSmoother.h"
+#include "PlaudixParameterLaws.h"
 #include "PlateReverb.h"
 #include "PluginNotifications.h"
 #include "SharedData.h"
@@ -16,7 +17,6 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <memory>
 
@@ -27,7 +27,7 @@ class PlaudixProcessor : public TavirProcessor, public juce::Thread
 {
 public:
     static constexpr int kNumRows = 7;
-    static constexpr int kNumRepetitionRows = 6;
+    static constexpr int kNumRepetitionRows = PlaudixParameterLaws::kNumRepetitionLayers;
     static constexpr int kMainRow = 6;
     static constexpr int kNumColumns = 4;
     static constexpr int kColumn808 = 0;
@@ -40,10 +40,9 @@ public:
     static constexpr int kRootNote = 60;
     static constexpr double kMaxSoundLengthSeconds = 10.0;
     static constexpr double kMaxCustomSampleSeconds = 6.0;
-    static constexpr float kRepetitionThresholds[kNumRepetitionRows] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
     // The master filter is a low shelf cutting 30 dB; "Tone Freq" moves its corner.
     static constexpr int kMasterFilterType = tavir::BiquadFilter::lowShelf;
-    static constexpr double kMasterFilterFrequencyHz = 100.0;
+    static constexpr double kMasterFilterFrequencyHz = PlaudixParameterLaws::kMasterShelfRestingHz;
     static constexpr double kMasterFilterQ = 0.7;
     static constexpr double kMasterFilterGainDb = -30.0;
 
@@ -172,7 +171,7 @@ public:
 
 private:
     static BusesProperties makeBusesProperties();
-    void loadBuiltInFamily(int column, const std::array<std::pair<const char*, int>, kNumPositions>& samples);
+    void loadBuiltInFamily(int column, const char* resourceNamePrefix);
     void createParameters();
 
     // Calls fn (ClapVoice&, int row, int column) on every voice of every existing synthesiser,

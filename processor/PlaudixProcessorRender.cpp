@@ -114,10 +114,11 @@ void PlaudixProcessor::renderClapsInto(juce::AudioBuffer<float>& buffer, const j
     juce::ScopedNoDenormals noDenormals;
     const int column = juce::jlimit(0, kNumColumns - 1, renderColumn.load(std::memory_order_relaxed));
 
-    for (int row = 0; row < kNumRepetitionRows; ++row)
-        if (repetitionsAmountParam != nullptr &&
-            repetitionsAmountParam->getValue() >= kRepetitionThresholds[row])
-            synths[row][column]->renderNextBlock(buffer, midi, 0, numSamples);
+    const int numLayers = repetitionsAmountParam != nullptr
+                              ? PlaudixParameterLaws::repetitionLayerCount(repetitionsAmountParam->getValue())
+                              : 0;
+    for (int row = 0; row < numLayers; ++row)
+        synths[row][column]->renderNextBlock(buffer, midi, 0, numSamples);
     synths[kMainRow][column]->renderNextBlock(buffer, midi, 0, numSamples);
 
     float* left = buffer.getWritePointer(0);

@@ -5,8 +5,6 @@
 
 namespace
 {
-using SampleTable = std::array<std::pair<const char*, int>, PlaudixProcessor::kNumPositions>;
-
 // Notes 0 to 126: a clap never answers note 127.
 constexpr int kNumPlayableNotes = 127;
 // Above this a rate is not audio; it would also overflow the sound's length arithmetic.
@@ -45,52 +43,33 @@ std::unique_ptr<juce::AudioFormatReader> openCustomReader(juce::WavAudioFormat& 
 
 void PlaudixProcessor::load808Samples()
 {
-    loadBuiltInFamily(kColumn808, {{{ClapSamples::clap808_1_wav, ClapSamples::clap808_1_wavSize},
-                                    {ClapSamples::clap808_2_wav, ClapSamples::clap808_2_wavSize},
-                                    {ClapSamples::clap808_3_wav, ClapSamples::clap808_3_wavSize},
-                                    {ClapSamples::clap808_4_wav, ClapSamples::clap808_4_wavSize},
-                                    {ClapSamples::clap808_5_wav, ClapSamples::clap808_5_wavSize},
-                                    {ClapSamples::clap808_6_wav, ClapSamples::clap808_6_wavSize},
-                                    {ClapSamples::clap808_7_wav, ClapSamples::clap808_7_wavSize},
-                                    {ClapSamples::clap808_8_wav, ClapSamples::clap808_8_wavSize},
-                                    {ClapSamples::clap808_9_wav, ClapSamples::clap808_9_wavSize}}});
+    loadBuiltInFamily(kColumn808, "clap808_");
 }
 
 void PlaudixProcessor::load909Samples()
 {
-    loadBuiltInFamily(kColumn909, {{{ClapSamples::clap909_1_wav, ClapSamples::clap909_1_wavSize},
-                                    {ClapSamples::clap909_2_wav, ClapSamples::clap909_2_wavSize},
-                                    {ClapSamples::clap909_3_wav, ClapSamples::clap909_3_wavSize},
-                                    {ClapSamples::clap909_4_wav, ClapSamples::clap909_4_wavSize},
-                                    {ClapSamples::clap909_5_wav, ClapSamples::clap909_5_wavSize},
-                                    {ClapSamples::clap909_6_wav, ClapSamples::clap909_6_wavSize},
-                                    {ClapSamples::clap909_7_wav, ClapSamples::clap909_7_wavSize},
-                                    {ClapSamples::clap909_8_wav, ClapSamples::clap909_8_wavSize},
-                                    {ClapSamples::clap909_9_wav, ClapSamples::clap909_9_wavSize}}});
+    loadBuiltInFamily(kColumn909, "clap909_");
 }
 
 void PlaudixProcessor::loadHandSamples()
 {
-    loadBuiltInFamily(kColumnHand, {{{ClapSamples::clapPX_1_wav, ClapSamples::clapPX_1_wavSize},
-                                     {ClapSamples::clapPX_2_wav, ClapSamples::clapPX_2_wavSize},
-                                     {ClapSamples::clapPX_3_wav, ClapSamples::clapPX_3_wavSize},
-                                     {ClapSamples::clapPX_4_wav, ClapSamples::clapPX_4_wavSize},
-                                     {ClapSamples::clapPX_5_wav, ClapSamples::clapPX_5_wavSize},
-                                     {ClapSamples::clapPX_6_wav, ClapSamples::clapPX_6_wavSize},
-                                     {ClapSamples::clapPX_7_wav, ClapSamples::clapPX_7_wavSize},
-                                     {ClapSamples::clapPX_8_wav, ClapSamples::clapPX_8_wavSize},
-                                     {ClapSamples::clapPX_9_wav, ClapSamples::clapPX_9_wavSize}}});
+    loadBuiltInFamily(kColumnHand, "clapPX_");
 }
 
-void PlaudixProcessor::loadBuiltInFamily(int column, const SampleTable& samples)
+void PlaudixProcessor::loadBuiltInFamily(int column, const char* resourceNamePrefix)
 {
     const juce::ScopedLock noExport(exportLock);
     suspendProcessing(true);
     for (int position = 0; position < kNumPositions; ++position)
     {
-        const auto& [data, size] = samples[static_cast<size_t>(position)];
-        auto* stream = new juce::MemoryInputStream(data, static_cast<size_t>(size), false);
-        sampleReaders[position][column].reset(wavFormat.createReaderFor(stream, true));
+        // The family's embedded claps are named prefix, position 1 to 9, "_wav" (clap808_1_wav).
+        const juce::String name = resourceNamePrefix + juce::String(position + 1) + "_wav";
+        int size = 0;
+        const char* data = ClapSamples::getNamedResource(name.toRawUTF8(), size);
+        sampleReaders[position][column].reset(
+            data == nullptr ? nullptr
+                            : wavFormat.createReaderFor(
+                                  new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
     }
     forEachVoice(
         [column](tavir::ClapVoice& voice, int, int voiceColumn)
