@@ -140,7 +140,10 @@ void openLocateChooser(PlaudixProcessor& processor, const juce::String& storedPa
 // when the answer comes, the answer is dropped.
 void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPath)
 {
-    const juce::String fileName = fileForPath(storedPath).getFileName();
+    // A path written on another system, or a bare name, is no file here; its name still is.
+    const juce::String fileName = juce::File::isAbsolutePath(storedPath)
+                                      ? juce::File(storedPath).getFileName()
+                                      : fileNameOfStoredPath(storedPath);
     const juce::String message = "The sample \"" + fileName +
                                  "\" doesn't exists.\n\nOriginal path: " + storedPath +
                                  "\n\nDo you want to locate it?";
@@ -250,6 +253,7 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
 
             const float defaultValue = parameter->getDefaultValue();
             const double stored = element->getDoubleAttribute(key, defaultValue);
+            // Checked in double, before the narrowing: past the largest float it would become infinite.
             const bool usable = !std::isnan(stored) && std::abs(stored) <= std::numeric_limits<float>::max();
             const float value = usable ? static_cast<float>(stored) : defaultValue;
 
