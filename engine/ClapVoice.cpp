@@ -30,6 +30,9 @@ constexpr double kRandomPitchSpreadSemitones = 2.5;
 constexpr int kUntunedNote = 60;
 constexpr float kLowestPitch = 1.0f;
 constexpr float kHighestPitch = 127.0f;
+// Envelope levels are floats but are compared with this in double on purpose: the float nearest
+// 1e-6 lies just below it, so the strict test of the tail-off counts a level of exactly 1e-6f as
+// silent, as the decimal threshold says, where a comparison with 1e-6f would not.
 constexpr double kSilenceLevel = 1.0e-6;
 
 double fadeStepFor(double rate)

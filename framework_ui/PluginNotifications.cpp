@@ -2,9 +2,9 @@
 
 #include "StringCipher.h"
 
-#include <DataFolders.h>
-#include <SettingsKeys.h>
-#include <OutsideText.h>
+#include "DataFolders.h"
+#include "SettingsKeys.h"
+#include "OutsideText.h"
 
 namespace tavir
 {

@@ -2,7 +2,7 @@
 
 #include "NotificationRecord.h"
 
-#include <GlobalSettings.h>
+#include "GlobalSettings.h"
 
 #include <juce_core/juce_core.h>
 

@@ -15,7 +15,8 @@ public:
     static constexpr double kDefaultSampleRate = 44100.0;
     static constexpr int kDefaultBlockSize = 256;
 
-    // displayName and makerName are given with spaces; the settings record gets them without.
+    // displayName is the name the host shows. The settings record takes both of its names (product
+    // and maker, without spaces) from tavir::GlobalSettings itself, so makerName is not kept.
     TavirProcessor(const juce::String& displayName, const juce::String& makerName);
     ~TavirProcessor() override;
 

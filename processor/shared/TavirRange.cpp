@@ -97,6 +97,8 @@ juce::String frequencyText(float v, int)
 {
     if (v > 999.0f)
         return juce::String(v / 1000.0f, 1) + "kHz";
+    // Against the decimal 0.1, as the other thresholds read; no float lies between 0.1 and 0.1f,
+    // so this says what v < 0.1f would.
     if (static_cast<double>(v) < 0.1)
         return juce::String(v, 3) + "Hz";
     if (v < 20.0f)
