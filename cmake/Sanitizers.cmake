@@ -20,8 +20,14 @@ if(PLAUDIX_SANITIZERS)
         # The vptr check takes an object whose base lies more than 1 MB from its start for a bad
         # pointer ("offset to top too big"). PlaudixProcessor holds the plate reverb's delay lines
         # inline (about 5.7 MB) with juce::AudioProcessor as a virtual base behind them, so every
-        # call into that base would be reported. The other checks stay on.
-        add_compile_options(-fno-sanitize=vptr)
+        # use of an object through that base would be reported. Clang leaves out the checks of the
+        # types in the ignore list only; gcc has no such list, so there the check goes.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+            add_compile_options(
+                -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/hardening/ubsan-vptr-ignorelist.txt)
+        else()
+            add_compile_options(-fno-sanitize=vptr)
+        endif()
     endif()
     # A sanitizer's runtime lives in the executable, never in a shared library: the plug-in module
     # takes the runtime's symbols from the instrumented host. JUCE links the module with
