@@ -10,9 +10,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --parallel "$(nproc)"
 
 bundle="$build/plugin/Plaudix_artefacts/Release/VST3/Plaudix.vst3"
-if [[ -d "$bundle" ]]; then
-    mkdir -p "$HOME/.vst3"
-    rm -rf "$HOME/.vst3/Plaudix.vst3"
-    cp -r "$bundle" "$HOME/.vst3/"
-    echo "Installed $HOME/.vst3/Plaudix.vst3"
+if [[ ! -d "$bundle" ]]; then
+    echo "error: the build made no plug-in bundle ($bundle); nothing was installed" >&2
+    exit 1
 fi
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/Plaudix.vst3"
+cp -r "$bundle" "$HOME/.vst3/"
+echo "Installed $HOME/.vst3/Plaudix.vst3"

@@ -66,9 +66,13 @@ fuzz_one() {
     # A fixed seed makes the gate repeatable: the same code explores the same inputs, so a red
     # run can be reproduced and a green one is not luck. Exploration with other seeds is a
     # separate, manual job.
+    # Every target has a dictionary of its input's keywords (XML names, RIFF chunk ids).
+    if [[ ! -f "$dict" ]]; then
+        echo "no fuzz dictionary $dict" > "$asan/fuzz/$name.log"
+        return 1
+    fi
     local args=(-seed="${PLAUDIX_FUZZ_SEED:-1}" -max_total_time="$fuzz_seconds" -timeout=25 -rss_limit_mb=2560 -malloc_limit_mb=512
-                -print_final_stats=1 -artifact_prefix="$artifacts/$name-")
-    [[ -f "$dict" ]] && args+=(-dict="$dict")
+                -print_final_stats=1 -artifact_prefix="$artifacts/$name-" -dict="$dict")
     # Files land on a memory file system where there is one: most targets write a file per input.
     TMPDIR=$( [[ -w /dev/shm ]] && echo /dev/shm || echo "${TMPDIR:-/tmp}" ) \
         xvfb-run -a "$exe" "${args[@]}" "$work" "$root/fuzz/corpus/$name" "$root/fuzz/regressions/$name" \
