@@ -34,6 +34,9 @@ public:
     // The VST3 layer publishes a plug-in parameter ID as a number derived from it.
     static juce::String vst3ParameterIdFor(const juce::String& pluginParameterId);
 
+    // The numeric ID of the bypass parameter that JUCE's VST3 client layer adds ('byps').
+    static juce::String clientLayerBypassId() { return juce::String(0x62797073u); }
+
     juce::AudioProcessorParameter* findParameterById(const juce::String& pluginParameterId) const;
     juce::AudioProcessorParameter* findParameterByName(const juce::String& name) const;
 

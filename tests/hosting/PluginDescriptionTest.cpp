@@ -93,6 +93,6 @@ TEST_F(PluginDescriptionTest, PublishesTheTenParametersInOrderThenTheHostBypass)
     EXPECT_EQ(hostBypass, parameters[hostBypassIndex]);
     auto* hostedBypass = dynamic_cast<juce::HostedAudioProcessorParameter*>(hostBypass);
     ASSERT_NE(hostedBypass, nullptr);
-    EXPECT_EQ(hostedBypass->getParameterID(), juce::String(0x62797073u));
+    EXPECT_EQ(hostedBypass->getParameterID(), HostedPlugin::clientLayerBypassId());
 }
 } // namespace

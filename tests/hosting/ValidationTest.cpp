@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -28,13 +29,17 @@ protected:
         return another;
     }
 
-    // The plug-in's own parameters, without the client layer's "byps".
+    // The plug-in's own parameters, its "Bypass" included, without the client layer's bypass: the
+    // two share a name, so the client layer's is told by its ID.
     std::vector<juce::AudioProcessorParameter*> pluginParameters() const
     {
         std::vector<juce::AudioProcessorParameter*> result;
         for (auto* parameter : plugin->getInstance().getParameters())
-            if (!parameter->getName(64).containsIgnoreCase("bypass"))
+        {
+            auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter);
+            if (hosted == nullptr || hosted->getParameterID() != HostedPlugin::clientLayerBypassId())
                 result.push_back(parameter);
+        }
         return result;
     }
 };
@@ -48,8 +53,14 @@ TEST_F(ValidationTest, EveryRateAndBlockSizePlaysFiniteNonDenormalAudioUnderAuto
     const auto parameters = pluginParameters();
     auto* source = plugin->findParameterByName("Source");
     auto* gain = plugin->findParameterByName("Gain");
+    auto* bypass = plugin->findParameterById("9");
     ASSERT_NE(source, nullptr);
     ASSERT_NE(gain, nullptr);
+    ASSERT_NE(bypass, nullptr);
+    const auto automated = [&parameters](juce::AudioProcessorParameter* parameter)
+    { return std::find(parameters.begin(), parameters.end(), parameter) != parameters.end(); };
+    ASSERT_TRUE(automated(bypass)) << "the plug-in's own Bypass is automated too";
+    ASSERT_FALSE(automated(plugin->getInstance().getBypassParameter()));
 
     for (const double rate : rates)
     {
@@ -73,9 +84,11 @@ TEST_F(ValidationTest, EveryRateAndBlockSizePlaysFiniteNonDenormalAudioUnderAuto
             for (int block = 0; block < numBlocks; ++block)
             {
                 // Automation between blocks every 10 ms, as a host delivers it, for every parameter
-                // but the two that would legitimately silence the note.
+                // but the two that would legitimately silence the note. "Bypass" joins in once the
+                // note has started, since a bypassed block drops its notes.
                 for (size_t p = 0; p < parameters.size() && block % blocksPerAutomationStep == 0; ++p)
-                    if (parameters[p] != source && parameters[p] != gain)
+                    if (parameters[p] != source && parameters[p] != gain &&
+                        (parameters[p] != bypass || block > 0))
                         parameters[p]->setValue(
                             std::fmod(0.37f * static_cast<float>(static_cast<size_t>(block) + 3 * p), 1.0f));
 
