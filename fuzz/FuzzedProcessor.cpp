@@ -1,7 +1,5 @@
 #include "FuzzedProcessor.h"
 
-#include <SettingsKeys.h>
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -34,9 +32,6 @@ FuzzedProcessor& FuzzedProcessor::get()
 
 FuzzedProcessor::FuzzedProcessor()
 {
-    tavir::GlobalSettings settings;
-    settings.setMakerInt(tavir::SettingsKeys::newsFeedEnabled, 0, true);
-
     instance = std::make_unique<PlaudixProcessor>();
     instance->prepareToPlay(kSampleRate, kBlockSize);
     buffer.setSize(2, kBlockSize);

@@ -2,14 +2,14 @@
 
 #include "FuzzEnvironment.h"
 
-#include <PlaudixProcessor.h>
+#include "PlaudixProcessor.h"
 
 namespace plaudix::fuzz
 {
 // One processor for the whole fuzzing process (building one per input would dominate the run),
-// prepared like a host prepares it, with the news feed switched off so nothing reaches the
-// network. After each input, play() renders a few blocks with notes on the current source, so a
-// sound that an input built is also read, and settle() answers any question box the input raised.
+// prepared like a host prepares it, on the environment's isolated data folder. After each input, play()
+// renders a few blocks with notes on the current source, so a sound that an input built is also read, and
+// settle() answers any question box the input raised.
 class FuzzedProcessor
 {
 public:

@@ -3,7 +3,7 @@
 // records as the notification window would.
 #include "FuzzEnvironment.h"
 
-#include <PluginNotifications.h>
+#include "PluginNotifications.h"
 
 #include <cstdlib>
 

@@ -3,11 +3,12 @@
 // makes and feed replies built with the feed's own names. Run after a format change:
 //   build/asan/fuzz/plaudix_fuzz_seeds fuzz/corpus
 #include "FuzzedProcessor.h"
+#include "WavFiles.h"
 
-#include <DataFolders.h>
-#include <GlobalSettings.h>
-#include <PluginNotifications.h>
-#include <SettingsKeys.h>
+#include "DataFolders.h"
+#include "GlobalSettings.h"
+#include "PluginNotifications.h"
+#include "SettingsKeys.h"
 
 #include <cstdio>
 
@@ -54,17 +55,9 @@ void writeWavSeed(const juce::File& corpus, const juce::String& name, double sam
                             0.9f * std::sin(0.3f * static_cast<float>(i + c)) *
                                 (1.0f - static_cast<float>(i) / static_cast<float>(frames)));
 
-    juce::MemoryBlock bytes;
-    {
-        juce::WavAudioFormat format;
-        auto stream = std::make_unique<juce::MemoryOutputStream>(bytes, false);
-        std::unique_ptr<juce::AudioFormatWriter> writer(format.createWriterFor(
-            stream.get(), sampleRate, static_cast<unsigned int>(channels), bitsPerSample, {}, 0));
-        if (writer == nullptr)
-            return;
-        stream.release();
-        writer->writeFromAudioSampleBuffer(audio, 0, frames);
-    }
+    const juce::MemoryBlock bytes = plaudix::test::encodeWav(audio, sampleRate, bitsPerSample);
+    if (bytes.isEmpty())
+        return;
     writeSeed(corpus, "custom_sample_fuzzer", name, bytes.getData(), bytes.getSize());
 }
 

@@ -3,9 +3,9 @@
 // parses but does not survive a save would lose the user's settings.
 #include "FuzzEnvironment.h"
 
-#include <DataFolders.h>
-#include <GlobalSettings.h>
-#include <SettingsKeys.h>
+#include "DataFolders.h"
+#include "GlobalSettings.h"
+#include "SettingsKeys.h"
 
 #include <cstdlib>
 

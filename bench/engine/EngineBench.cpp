@@ -6,6 +6,7 @@
 #include "PlateReverb.h"
 
 #include "SignalHelpers.h"
+#include "WavFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +61,7 @@ void renderVoiceBlocks(benchmark::State& state, juce::Synthesiser& synth,
 void clapVoiceBench(benchmark::State& state, bool rampFilter)
 {
     const auto samples = clapLikeSample();
-    auto reader = signal_helpers::makeWavReader(samples, kRate);
+    auto reader = plaudix::test::makeWavReader(samples, kRate);
     tavir::ClapSynth synth;
     auto* voice = new tavir::ClapVoice();
     voice->startDelaySamples = 0;
@@ -97,7 +98,7 @@ void BM_ClapVoiceWithFilterRamp(benchmark::State& state)
 void BM_JuceSamplerVoice(benchmark::State& state)
 {
     const auto samples = clapLikeSample();
-    auto reader = signal_helpers::makeWavReader(samples, kRate);
+    auto reader = plaudix::test::makeWavReader(samples, kRate);
     juce::Synthesiser synth;
     synth.addVoice(new juce::SamplerVoice());
     synth.addSound(new juce::SamplerSound("clap1", *reader, allNotes(), kNote, 0.0001, 0.0, kSampleSeconds));

@@ -5,11 +5,10 @@
 
 #include "ClapSamples.h"
 #include "PlaudixProcessor.h"
-#include "SettingsKeys.h"
+#include "ProcessorFixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -28,27 +27,11 @@ void setRealTimeFactor(benchmark::State& state)
                                                benchmark::Counter::kIsRate);
 }
 
-// Keeps the benchmark away from the user's data folder and the network.
-void useTemporaryDataFolder()
-{
-    static const juce::File root = []
-    {
-        auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("plaudix-bench-data", {}, false);
-        folder.createDirectory();
-        ::setenv("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
-        ::setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        tavir::GlobalSettings settings;
-        settings.setMakerInt(tavir::SettingsKeys::newsFeedEnabled, 0, true);
-        return folder;
-    }();
-    juce::ignoreUnused(root);
-}
-
+// Keeps the benchmark away from the user's data folder and the network; the folder goes at exit.
 std::unique_ptr<PlaudixProcessor> makeProcessor()
 {
-    useTemporaryDataFolder();
-    auto processor = std::make_unique<PlaudixProcessor>();
+    static plaudix::test::ProcessorFixture fixture;
+    auto processor = fixture.createProcessor();
     processor->prepareToPlay(kRate, kBlock);
     return processor;
 }

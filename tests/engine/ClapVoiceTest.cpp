@@ -3,6 +3,7 @@
 #include "ClapVoice.h"
 
 #include "SignalHelpers.h"
+#include "WavFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ juce::ReferenceCountedObjectPtr<ClapSound> makeSound(const std::vector<float>& s
                                                      double sampleRate = kRate,
                                                      const juce::String& name = "clap1", int rootNote = 60)
 {
-    auto reader = signal_helpers::makeWavReader(samples, sampleRate);
+    auto reader = plaudix::test::makeWavReader(samples, sampleRate);
     return new ClapSound(name, *reader, notesBelow127(), rootNote, 6.0);
 }
 
@@ -121,7 +122,7 @@ TEST(ClapSound, LengthIsLimitedByMaxSecondsAndDataHasGuardSamplesAndAtMostTwoCha
     {
         std::vector<std::vector<float>> channels(static_cast<size_t>(c.channels),
                                                  signal_helpers::constant(c.frames, 0.25f));
-        auto reader = signal_helpers::makeWavReader(signal_helpers::toBuffer(channels), kRate);
+        auto reader = plaudix::test::makeWavReader(signal_helpers::toBuffer(channels), kRate);
         ClapSound sound("clap1", *reader, notesBelow127(), 60, c.maxSeconds);
         EXPECT_EQ(sound.length, c.expectedLength);
         EXPECT_EQ(sound.data.getNumChannels(), c.expectedChannels);

@@ -169,6 +169,44 @@ TEST(PlateReverb, SizeChangeClearsTheTankButKeepsEarlyReflectionsAndDiffusers)
     EXPECT_EQ(reverb->leftDelay1.length, 6615);
 }
 
+// The same, heard: two plates ring from one impulse, and one of them is resized. Listening to the
+// tank alone, the resized one falls silent at once (its shortest way from the tank's input to its
+// output, leftDelay1's third tap, is 6615 - 5336 - 1 = 1278 samples long at size 1) while the other
+// still rings; listening to the early reflections alone, the two stay the same.
+TEST(PlateReverb, SizeChangeSilencesTheTankAtOnceWhileTheEarlyReflectionsSoundOn)
+{
+    for (const float lateBalance : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(lateBalance == 1.0f ? "tank only" : "early reflections only");
+        auto kept = makeConfiguredReverb();
+        auto resized = makeConfiguredReverb();
+        for (auto* reverb : {kept.get(), resized.get()})
+        {
+            reverb->setParameter(PlateReverb::mixParameter, 1.0f);
+            reverb->setParameter(PlateReverb::lateBalanceParameter, lateBalance);
+            run(*reverb, signal_helpers::impulse(2 * kBlockSize, kBlockSize));
+        }
+
+        resized->setParameter(PlateReverb::sizeParameter, 1.0f);
+        const auto input = signal_helpers::constant(1200, 0.0f);
+        const auto keptOut = run(*kept, input);
+        const auto resizedOut = run(*resized, input);
+        if (lateBalance == 1.0f)
+        {
+            EXPECT_GT(signal_helpers::peak(keptOut.left), 1.0e-3f);
+            EXPECT_GT(signal_helpers::peak(keptOut.right), 1.0e-3f);
+            EXPECT_LT(signal_helpers::peak(resizedOut.left), 1.0e-12f);
+            EXPECT_LT(signal_helpers::peak(resizedOut.right), 1.0e-12f);
+        }
+        else
+        {
+            EXPECT_GT(signal_helpers::peak(keptOut.left), 1.0e-3f);
+            EXPECT_EQ(resizedOut.left, keptOut.left);
+            EXPECT_EQ(resizedOut.right, keptOut.right);
+        }
+    }
+}
+
 TEST(PlateReverb, PreDelayFollowsItsTargetAndZeroMeansOneSample)
 {
     auto reverb = makeConfiguredReverb();
@@ -179,6 +217,29 @@ TEST(PlateReverb, PreDelayFollowsItsTargetAndZeroMeansOneSample)
     reverb->setParameter(PlateReverb::preDelayParameter, 1.0f);
     run(*reverb, signal_helpers::constant(kBlockSize, 0.0f));
     EXPECT_EQ(reverb->preDelay.length, 8820); // 200 ms at 44.1 kHz
+}
+
+// Heard through the tank alone: the full pre-delay (8820 samples) makes the tail start 8819 samples
+// later than no pre-delay does, which delays by one sample.
+TEST(PlateReverb, FullPreDelayStartsTheTailTwoHundredMillisecondsLater)
+{
+    const auto tailStart = [](float preDelay)
+    {
+        auto reverb = makeConfiguredReverb();
+        reverb->setParameter(PlateReverb::mixParameter, 1.0f);
+        reverb->setParameter(PlateReverb::lateBalanceParameter, 1.0f);
+        reverb->setParameter(PlateReverb::preDelayParameter, preDelay);
+        run(*reverb, signal_helpers::constant(kBlockSize, 0.0f)); // the ramps reach their targets
+        const auto out = run(*reverb, signal_helpers::impulse(12000));
+        for (size_t i = 0; i < out.left.size(); ++i)
+            if (std::abs(out.left[i]) > 1.0e-9f || std::abs(out.right[i]) > 1.0e-9f)
+                return static_cast<int>(i);
+        return -1;
+    };
+
+    const int withoutPreDelay = tailStart(0.0f);
+    ASSERT_GT(withoutPreDelay, 0);
+    EXPECT_EQ(tailStart(1.0f) - withoutPreDelay, 8819);
 }
 
 TEST(PlateReverb, FirstMillisecondUsesThousandHertzCoefficients)

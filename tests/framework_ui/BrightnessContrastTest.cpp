@@ -1,4 +1,4 @@
-#include <BrightnessContrast.h>
+#include "BrightnessContrast.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "LoopbackHttpServer.h"
 
-#include <DataFolders.h>
-#include <GlobalSettings.h>
-#include <PluginNotifications.h>
-#include <SettingsKeys.h>
-#include <TempDataFolder.h>
+#include "DataFolders.h"
+#include "GlobalSettings.h"
+#include "PluginNotifications.h"
+#include "SettingsKeys.h"
+#include "TempDataFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <StringCipher.h>
+#include "StringCipher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <TavirLookAndFeel.h>
+#include "TavirLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

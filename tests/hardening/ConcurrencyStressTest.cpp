@@ -1,5 +1,6 @@
 #include "HostEmulation.h"
-#include "TempDataFolder.h"
+#include "ProcessorFixture.h"
+#include "WavFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,12 @@ constexpr int kStressMilliseconds = 3000;
 // gestures), and the message thread saves and restores the state, loads presets, sets and clears
 // the custom sample and starts exports. Built for ThreadSanitizer; elsewhere it checks that the
 // output stays finite and nothing deadlocks.
-class ConcurrencyStressTest : public testing::Test
+class ConcurrencyStressTest : public testing::Test, protected plaudix::test::ProcessorFixture
 {
 protected:
     void SetUp() override
     {
-        hardening::switchNewsFeedOff();
-        processor = std::make_unique<PlaudixProcessor>();
+        processor = createProcessor();
         processor->prepareToPlay(kSampleRate, kBlockSize);
     }
 
@@ -37,14 +37,13 @@ protected:
 
     juce::File file(const juce::String& name) const { return dataFolder.getRoot().getChildFile(name); }
 
-    plaudix::test::TempDataFolder dataFolder;
     std::unique_ptr<PlaudixProcessor> processor;
 };
 
 TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherCleanly)
 {
-    const auto shortSample = hardening::writeToneWav(file("short.wav"), 4000, kSampleRate, 1);
-    const auto stereoSample = hardening::writeToneWav(file("stereo.wav"), 9000, 48000.0, 2);
+    const auto shortSample = plaudix::test::writeDecayingToneWav(file("short.wav"), 4000, kSampleRate, 1);
+    const auto stereoSample = plaudix::test::writeDecayingToneWav(file("stereo.wav"), 9000, 48000.0, 2);
     ASSERT_TRUE(processor->setCustomSample(shortSample.getFullPathName()));
     const auto presetA = file("a.mvp");
     ASSERT_TRUE(processor->savePresetToFile(presetA).wasOk());

@@ -1,5 +1,6 @@
 #include "HostEmulation.h"
-#include "TempDataFolder.h"
+#include "ProcessorFixture.h"
+#include "WavFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -50,16 +51,15 @@ juce::File writeCraftedWav(const juce::File& file, const WavHeader& header)
 }
 
 // A custom sample is in place and sounding; then the user offers a crafted file.
-class CraftedWavTest : public testing::Test
+class CraftedWavTest : public testing::Test, protected plaudix::test::ProcessorFixture
 {
 protected:
     void SetUp() override
     {
-        hardening::switchNewsFeedOff();
-        processor = std::make_unique<PlaudixProcessor>();
+        processor = createProcessor();
         processor->prepareToPlay(kSampleRate, kBlockSize);
-        goodSample =
-            hardening::writeToneWav(dataFolder.getRoot().getChildFile("good.wav"), 8000, kSampleRate, 1);
+        goodSample = plaudix::test::writeDecayingToneWav(dataFolder.getRoot().getChildFile("good.wav"), 8000,
+                                                         kSampleRate, 1);
         ASSERT_TRUE(processor->setCustomSample(goodSample.getFullPathName()));
         processor->randomnessParam->setValueNotifyingHost(0.0f);
     }
@@ -86,7 +86,6 @@ protected:
 
     juce::File file(const juce::String& name) const { return dataFolder.getRoot().getChildFile(name); }
 
-    plaudix::test::TempDataFolder dataFolder;
     std::unique_ptr<PlaudixProcessor> processor;
     juce::File goodSample;
 };

@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "HostEmulation.h"
-#include "TempDataFolder.h"
+#include "ProcessorFixture.h"
+#include "WavFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,14 @@ constexpr size_t kMidiReserveBytes = 2048;
 // Drives one prepared processor as a host's audio thread would and counts what that thread
 // allocates. The editor's pads, option toggles and sample loading stay on the test's own side
 // (message-thread work); parameter automation arrives on the audio thread, as VST3 hosts deliver it.
-class RealtimeSafetyTest : public testing::Test
+class RealtimeSafetyTest : public testing::Test, protected plaudix::test::ProcessorFixture
 {
 protected:
     void SetUp() override
     {
-        hardening::switchNewsFeedOff();
-        processor = std::make_unique<PlaudixProcessor>();
-        const auto sample =
-            hardening::writeToneWav(dataFolder.getRoot().getChildFile("custom.wav"), 12000, kSampleRate, 2);
+        processor = createProcessor();
+        const auto sample = plaudix::test::writeDecayingToneWav(
+            dataFolder.getRoot().getChildFile("custom.wav"), 12000, kSampleRate, 2);
         ASSERT_TRUE(processor->setCustomSample(sample.getFullPathName()));
         prepare(kSampleRate, kMaxBlock);
     }
@@ -55,7 +55,6 @@ protected:
         return hardening::AllocationCounter::endCountingOnThisThread();
     }
 
-    plaudix::test::TempDataFolder dataFolder;
     std::unique_ptr<PlaudixProcessor> processor;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;

@@ -54,7 +54,7 @@ struct SynthLock : juce::Synthesiser
     static juce::CriticalSection& of(juce::Synthesiser& synth) { return synth.*(&SynthLock::lock); }
 };
 
-class ExportTest : public ProcessorTest
+class ExportTest : public PresetTest
 {
 protected:
     // Runs the export the way the options menu starts it and waits for it to finish.

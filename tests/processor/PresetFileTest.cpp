@@ -2,8 +2,7 @@
 
 #include <functional>
 #include <thread>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
 using namespace preset_test;
 
@@ -26,7 +25,7 @@ juce::File writePreset(const juce::File& file, const juce::String& waveFile, flo
     return file;
 }
 
-class PresetFileTest : public ProcessorTest
+class PresetFileTest : public PresetTest
 {
 public:
     PlaudixProcessor& proc() { return *processor; }
@@ -188,7 +187,7 @@ TEST_F(PresetFileTest, HostStateAndClipboardSetBypassAndLockedParametersThatFile
     EXPECT_FLOAT_EQ(valueOf(*processor, "Bypass"), 1.0f);
     EXPECT_FLOAT_EQ(valueOf(*processor, "Tone Gain"), 0.9f);
 
-    auto pasted = makeProcessor();
+    auto pasted = createProcessor();
     pasted->lockedParameters = juce::StringArray{"Tone Gain"};
     juce::SystemClipboard::copyTextToClipboard(fixture("bypass-and-locked.mvp").loadFileAsString());
     pasted->pastePresetFromClipboard();
@@ -205,7 +204,7 @@ TEST_F(PresetFileTest, StateWithLocksMakesTheNextPresetFileLeaveThoseParametersA
     juce::MemoryBlock state;
     processor->getStateInformation(state);
 
-    auto restored = makeProcessor();
+    auto restored = createProcessor();
     restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     restored->loadPresetFromFile(fixture("gain-only.mvp"));
     EXPECT_FLOAT_EQ(valueOf(*restored, "Gain"), 0.6f);
@@ -225,7 +224,7 @@ TEST_F(PresetFileTest, SavedFileHoldsBothMarkersAndLoadsIntoAFreshProcessor)
     EXPECT_TRUE(text.startsWith("<?xml version=")) << "load marker";
     EXPECT_TRUE(text.contains("SETTINGS")) << "save marker";
 
-    auto loaded = makeProcessor();
+    auto loaded = createProcessor();
     loaded->loadPresetFromFile(file);
     EXPECT_EQ(loaded->presetName, file.getFullPathName());
     EXPECT_FLOAT_EQ(valueOf(*loaded, "Decay"), 0.125f);
@@ -287,17 +286,23 @@ TEST_F(PresetFileTest, BadPresetFilesApplyNothingButNameThePreset)
     }
 }
 
+// The file is there and holds a preset, but it cannot be opened. File permissions do not stop root
+// (as which CI runs); a process that may open no more files stops everyone.
 TEST_F(PresetFileTest, UnreadablePresetFileAppliesNothing)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not stop root";
-
     const juce::File file = scratchFile("locked.mvp");
     ASSERT_TRUE(fixture("gain-only.mvp").copyFileTo(file));
-    ASSERT_TRUE(file.setReadOnly(true));
-    ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), 0), 0);
 
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit noMoreFiles = saved;
+    noMoreFiles.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &noMoreFiles), 0);
+    const bool opened = juce::FileInputStream(file).openedOk();
     processor->loadPresetFromFile(file);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    ASSERT_FALSE(opened) << "the file must be unreadable for the test to mean anything";
     EXPECT_FLOAT_EQ(valueOf(*processor, "Gain"), 0.71f);
     EXPECT_EQ(processor->presetName, file.getFullPathName());
 }
@@ -322,7 +327,7 @@ TEST_F(PresetFileTest, InitPresetValuesBecomeStartValuesAndDefaults)
                                      "<Plaudix_SETTINGS ToneFreq=\"0.375\" Decay=\"0.9\" Gain=\"0.3\" "
                                      "Bypass=\"1.0\" Tuned=\"1\"/>\n"));
 
-    auto fresh = makeProcessor();
+    auto fresh = createProcessor();
     EXPECT_EQ(fresh->presetName, init.getFullPathName());
     EXPECT_TRUE(fresh->tuned.load());
     const struct
@@ -389,6 +394,33 @@ TEST_F(MissingSampleTest, SampleFoundNowhereAsksAndCancelLeavesTheCustomSoundsEm
     EXPECT_EQ(numModalComponents(), 0);
     EXPECT_EQ(processor->locateChooser, nullptr);
     EXPECT_EQ(processor->customSamplePath, "/gone/away/Lost.wav");
+}
+
+// The question and the chooser name the file after the last "/" or "\\" of the stored path, whether
+// that path is absolute, from another system or a bare name.
+TEST_F(MissingSampleTest, QuestionAndChooserNameTheFileWhateverFormItsPathTakes)
+{
+    for (const char* storedPath :
+         {"/gone/away/Lost.wav", "C:\\Users\\me\\Samples\\Lost.wav", "Lost.wav", "samples/Lost.wav"})
+    {
+        SCOPED_TRACE(storedPath);
+        processor->loadPresetFromFile(writePreset(scratchFile("lost.mvp"), storedPath, 0.2f));
+        auto* question = topAlertWindow();
+        ASSERT_NE(question, nullptr);
+        // An alert window describes itself as its title, ". " and its message.
+        EXPECT_EQ(question->getDescription(), "Sample not found. The sample \"Lost.wav\" doesn't exists.\n\n"
+                                              "Original path: " +
+                                                  juce::String(storedPath) + "\n\nDo you want to locate it?");
+
+        clickButton(*question, "OK");
+        pumpMessages();
+        ASSERT_EQ(numModalComponents(), 1);
+        auto* chooser = dynamic_cast<juce::FileChooserDialogBox*>(
+            juce::ModalComponentManager::getInstance()->getModalComponent(0));
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->getName(), juce::String("Locate Lost.wav..."));
+        dismissModalWindows(0);
+    }
 }
 
 TEST_F(MissingSampleTest, AnsweringOkOpensTheLocateChooser)

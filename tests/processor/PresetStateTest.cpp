@@ -65,7 +65,7 @@ struct Snapshot
     }
 };
 
-class PresetStateTest : public ProcessorTest
+class PresetStateTest : public PresetTest
 {
 protected:
     // Moves every value, option and name away from its default.
@@ -104,7 +104,7 @@ TEST_F(PresetStateTest, StateRestoresEveryValueOptionSampleAndLockInAFreshProces
     changeEverything();
     const juce::MemoryBlock state = stateOf(*processor);
 
-    auto restored = makeProcessor();
+    auto restored = createProcessor();
     restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
 
     for (auto* original : processor->getParameters())
@@ -126,6 +126,43 @@ TEST_F(PresetStateTest, StateRestoresEveryValueOptionSampleAndLockInAFreshProces
     EXPECT_EQ(restored->lockedParametersText, "Gain|Tone Freq");
 
     EXPECT_EQ(stateOf(*restored), state) << "saving the restored state gives the same bytes";
+}
+
+// A preset may leave out any attribute: each one it leaves out takes its default, whatever the
+// processor held before (the parameters their defaults, the sample none, the options their
+// documented values, in the processor and in every voice and synthesiser).
+TEST_F(PresetStateTest, EveryAttributeThatAPresetLeavesOutTakesItsDefault)
+{
+    changeEverything();
+    juce::XmlElement bare("Plaudix_SETTINGS");
+    processor->setPresetXML(&bare, false);
+
+    for (const auto& expected : kDefaults)
+        EXPECT_NEAR(valueOf(*processor, expected.name), expected.normalised, 1.0e-6f) << expected.name;
+    EXPECT_FALSE(processor->bypassed.load());
+    EXPECT_TRUE(processor->customSamplePath.isEmpty());
+    EXPECT_EQ(processor->synths[PlaudixProcessor::kMainRow][PlaudixProcessor::kColumnCustom]->getNumSounds(),
+              0);
+
+    EXPECT_FALSE(processor->tuned.load());
+    EXPECT_FALSE(processor->velocity.load());
+    EXPECT_EQ(processor->dynamicCurve.load(), tavir::ClapVoice::kCurveLinear);
+    EXPECT_TRUE(processor->oneShot.load());
+    EXPECT_TRUE(processor->roundRobin.load());
+    EXPECT_FALSE(processor->limiter.load());
+    for (auto& row : processor->synths)
+        for (auto& synth : row)
+        {
+            EXPECT_TRUE(synth->roundRobin.load());
+            for (int i = 0; i < synth->getNumVoices(); ++i)
+            {
+                const auto& voice = *dynamic_cast<tavir::ClapVoice*>(synth->getVoice(i));
+                EXPECT_FALSE(voice.tuned.load());
+                EXPECT_FALSE(voice.velocitySensitive.load());
+                EXPECT_EQ(voice.dynamicCurve.load(), tavir::ClapVoice::kCurveLinear);
+                EXPECT_TRUE(voice.oneShot.load());
+            }
+        }
 }
 
 TEST_F(PresetStateTest, PresetElementNamesItsAttributesInFileOrderAndStateAppendsThree)
@@ -170,7 +207,7 @@ TEST_F(PresetStateTest, BadStateBlocksChangeNothing)
 
     juce::MemoryBlock valid;
     {
-        auto other = makeProcessor();
+        auto other = createProcessor();
         setValue(*other, "Gain", 0.9f);
         valid = stateOf(*other);
     }

@@ -4,17 +4,13 @@
 
 #include "DataFolders.h"
 #include "GlobalSettings.h"
-#include "PlaudixProcessor.h"
-#include "SettingsKeys.h"
-#include "TempDataFolder.h"
+#include "ProcessorFixture.h"
+#include "SignalHelpers.h"
+#include "WavFiles.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <dlfcn.h>
 #include <memory>
 #include <vector>
 
@@ -130,24 +126,10 @@ inline void dismissModalWindows(int result)
 // A short mono burst at 44.1 kHz: a 3 kHz tone of the given length, then silence.
 inline bool writeBurstWav(const juce::File& file, int burstSamples, int totalSamples)
 {
-    juce::AudioBuffer<float> audio(1, totalSamples);
-    audio.clear();
-    for (int i = 0; i < burstSamples; ++i)
-        audio.setSample(0, i,
-                        0.5f * static_cast<float>(
-                                   std::sin(2.0 * juce::MathConstants<double>::pi * 3000.0 * i / 44100.0)));
-
-    file.deleteFile();
-    juce::WavAudioFormat format;
-    auto stream = std::make_unique<juce::FileOutputStream>(file);
-    if (!stream->openedOk())
-        return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        format.createWriterFor(stream.get(), 44100.0, 1, 24, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    return writer->writeFromAudioSampleBuffer(audio, 0, totalSamples);
+    constexpr double kBurstRate = 44100.0;
+    auto burst = signal_helpers::sine(burstSamples, 3000.0, kBurstRate, 0.5f);
+    burst.resize(static_cast<size_t>(totalSamples), 0.0f);
+    return plaudix::test::writeWavFile(file, burst, kBurstRate);
 }
 
 inline juce::File fixture(const juce::String& name)
@@ -156,24 +138,17 @@ inline juce::File fixture(const juce::String& name)
 }
 
 // Every test gets its own data folder (so the Init preset and the settings files are its own), the
-// news feed switched off, and a fresh processor.
-class ProcessorTest : public testing::Test
+// news feed switched off, and a fresh processor; question boxes left open are answered with Cancel.
+class PresetTest : public testing::Test, protected plaudix::test::ProcessorFixture
 {
 protected:
-    void SetUp() override
-    {
-        tavir::GlobalSettings settings;
-        settings.setMakerInt(tavir::SettingsKeys::newsFeedEnabled, 0, true);
-        processor = std::make_unique<PlaudixProcessor>();
-    }
+    void SetUp() override { processor = createProcessor(); }
 
     void TearDown() override
     {
         processor.reset();
         dismissModalWindows(0);
     }
-
-    std::unique_ptr<PlaudixProcessor> makeProcessor() const { return std::make_unique<PlaudixProcessor>(); }
 
     juce::File presetsFolder() const
     {
@@ -183,7 +158,6 @@ protected:
 
     juce::File scratchFile(const juce::String& name) const { return dataFolder.getRoot().getChildFile(name); }
 
-    plaudix::test::TempDataFolder dataFolder;
     std::unique_ptr<PlaudixProcessor> processor;
 };
 } // namespace preset_test

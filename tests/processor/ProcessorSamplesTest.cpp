@@ -1,6 +1,9 @@
 #include "ClapSound.h"
 #include "ProcessorTestSupport.h"
 
+#include <cmath>
+#include <string>
+
 namespace
 {
 using processor_test::kBlock;
@@ -108,6 +111,62 @@ TEST_F(SamplesTest, CustomVoicesPlayWithoutDetune)
     EXPECT_TRUE(voice->isCustomSample.load());
     auto* builtIn = dynamic_cast<tavir::ClapVoice*>(processor.synths[6][0]->getVoice(0));
     EXPECT_FALSE(builtIn->isCustomSample.load());
+}
+
+// The frequency of a steady tone from its rising zero crossings (interpolated between samples),
+// over the given stretch of channel 0.
+double frequencyHz(const juce::AudioBuffer<float>& audio, int start, int end, double sampleRate)
+{
+    const float* x = audio.getReadPointer(0);
+    double first = -1.0, last = -1.0;
+    int periods = -1;
+    for (int i = start; i + 1 < end; ++i)
+        if (x[i] < 0.0f && x[i + 1] >= 0.0f)
+        {
+            last = i + static_cast<double>(x[i]) / (static_cast<double>(x[i]) - x[i + 1]);
+            if (first < 0.0)
+                first = last;
+            ++periods;
+        }
+    return periods > 0 ? periods * sampleRate / (last - first) : 0.0;
+}
+
+// A custom sample of a steady 441 Hz tone: untuned, every note plays it at its own pitch; tuned,
+// the root note (60) does, each note above it a semitone higher and an octave down half as high.
+TEST_F(SamplesTest, CustomSampleKeepsItsPitchOnTheRootNoteAndMovesASemitoneANote)
+{
+    constexpr double kToneHz = 441.0;
+    const auto tone = dataFolder.getRoot().getChildFile("tone.wav");
+    ASSERT_TRUE(
+        plaudix::test::writeWavFile(tone, signal_helpers::sine(2 * 44100, kToneHz, kRate, 0.5f), kRate));
+
+    const double semitone = std::pow(2.0, 1.0 / 12.0);
+    const struct
+    {
+        bool tuned;
+        int note;
+        double expectedHz;
+    } cases[] = {
+        {false, 60, kToneHz}, {false, 48, kToneHz},           {false, 72, kToneHz},
+        {true, 60, kToneHz},  {true, 61, kToneHz * semitone}, {true, 48, kToneHz / 2.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE((c.tuned ? "tuned, note " : "untuned, note ") + std::to_string(c.note));
+        // A fresh processor each time: a one-shot clap plays to its end whatever follows.
+        auto& player = makeProcessor();
+        player.prepareToPlay(kRate, kBlock);
+        ASSERT_TRUE(player.setCustomSample(tone.getFullPathName()));
+        set(player.randomnessParam, 0.0f);
+        set(player.reverbParam, 0.0f);
+        set(player.repetitionsAmountParam, 0.0f);
+        set(player.decayParam, 1.0f);
+        player.setTuned(c.tuned);
+
+        const auto out = render(player, 40, noteOn(c.note));
+        // From 50 ms on, past the attack, for a third of a second.
+        EXPECT_NEAR(frequencyHz(out, 2205, 2205 + 14700, kRate), c.expectedHz, c.expectedHz * 1.0e-3);
+    }
 }
 
 TEST_F(SamplesTest, RefusedFilesKeepThePreviousSoundPlaying)

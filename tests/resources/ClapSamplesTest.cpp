@@ -1,4 +1,4 @@
-#include <ClapSamples.h>
+#include "ClapSamples.h"
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,4 +1,4 @@
-#include <EmbeddedResources.h>
+#include "EmbeddedResources.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 // Small signal builders and measurements shared by the test executables.
@@ -81,34 +79,6 @@ inline juce::AudioBuffer<float> toBuffer(const std::vector<std::vector<float>>& 
     for (size_t c = 0; c < channels.size(); ++c)
         buffer.copyFrom(static_cast<int>(c), 0, channels[c].data(), numSamples);
     return buffer;
-}
-
-// A reader over a WAV file held in memory: 32-bit float, so samples read back bit-exact.
-inline std::unique_ptr<juce::AudioFormatReader> makeWavReader(const juce::AudioBuffer<float>& audio,
-                                                              double sampleRate, int bitsPerSample = 32)
-{
-    juce::MemoryBlock block;
-    {
-        juce::WavAudioFormat format;
-        auto* stream = new juce::MemoryOutputStream(block, false);
-        std::unique_ptr<juce::AudioFormatWriter> writer(format.createWriterFor(
-            stream, sampleRate, static_cast<unsigned int>(audio.getNumChannels()), bitsPerSample, {}, 0));
-        if (writer == nullptr)
-        {
-            delete stream;
-            return nullptr;
-        }
-        writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
-    }
-    juce::WavAudioFormat format;
-    return std::unique_ptr<juce::AudioFormatReader>(
-        format.createReaderFor(new juce::MemoryInputStream(block, true), true));
-}
-
-inline std::unique_ptr<juce::AudioFormatReader> makeWavReader(const std::vector<float>& mono,
-                                                              double sampleRate)
-{
-    return makeWavReader(toBuffer({mono}), sampleRate);
 }
 
 } // namespace signal_helpers

@@ -1,6 +1,6 @@
-#include <DataFolders.h>
-#include <GlobalSettings.h>
-#include <TempDataFolder.h>
+#include "DataFolders.h"
+#include "GlobalSettings.h"
+#include "TempDataFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include <DataFolders.h>
-#include <GlobalSettings.h>
-#include <SettingsKeys.h>
-#include <TempDataFolder.h>
+#include "DataFolders.h"
+#include "GlobalSettings.h"
+#include "SettingsKeys.h"
+#include "TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
