@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,11 @@ const ResponseCase kResponseCases[] = {
      10240,
      {0.6f, 0.6f, 0.5f, 0.9f, 0.0f, 0.5f, 0.7f, 0.8f, 0.3f}},
 };
+
+void PrintTo(const ResponseCase& responseCase, std::ostream* os)
+{
+    *os << responseCase.name;
+}
 
 class PlateReverbResponse : public testing::TestWithParam<ResponseCase>
 {
