@@ -1,9 +1,9 @@
 #pragma once
 
 // The laws that turn the normalised values of the product's parameters into what the sound uses
-// and what the texts show. The display texts and the parameter dispatcher both call these, so the
-// text a user reads and the sound cannot drift apart. Where a text shows a scale of its own (tone
-// gain, decay), both laws live here side by side.
+// and what the texts show. The display texts, the parameter dispatcher and the render path all call
+// these, so the text a user reads and the sound cannot drift apart. Where a text shows a scale of its own
+// (tone gain, decay), both laws live here side by side.
 namespace PlaudixParameterLaws
 {
 //--------------------------------------------------------------------------------------------------
@@ -30,8 +30,8 @@ SourceFamily sourceFamily(float v);
 
 //--------------------------------------------------------------------------------------------------
 // "Repetitions Amount": repetition layer r (0 to 5) sounds once the amount reaches threshold r.
-// The thresholds are floats: each is the float nearest its decimal, and lies above it, so a value
-// reaches a threshold in float exactly when it reaches the decimal in double.
+// The thresholds are floats: each is the float nearest its decimal and lies at or above it, so a
+// value reaches a threshold in float exactly when it reaches the decimal in double.
 inline constexpr int kNumRepetitionLayers = 6;
 inline constexpr float kRepetitionThresholds[kNumRepetitionLayers] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
 
