@@ -34,22 +34,24 @@ set(PLAUDIX_JUCE_DEFINITIONS
 
 # Link-time optimisation is for what ships and what measures it: the plug-in module and the
 # benchmarks. With gcc every Release object carries both the LTO bytecode and ordinary code, so the
-# test programs link the ordinary code in seconds instead of re-optimising the whole of JUCE on one
-# thread for every relink; the LTO links run their partitions in parallel. Other compilers keep
-# JUCE's recommended LTO flags everywhere.
+# test programs link the ordinary code in seconds instead of re-optimising the whole of JUCE for
+# every relink; the LTO links run their partitions in parallel. gcc's driver runs the link-time
+# optimiser by itself whenever an object holds LTO bytecode, so every other link says -fno-lto.
+# Other compilers keep JUCE's recommended LTO flags everywhere.
 add_library(plaudix_lto_objects INTERFACE)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(plaudix_lto_objects INTERFACE
         $<$<CONFIG:Release>:-flto=auto> $<$<CONFIG:Release>:-ffat-lto-objects>)
+    # Evaluated for the target that links: see plaudix_link_with_lto.
+    target_link_options(plaudix_lto_objects INTERFACE
+        $<$<CONFIG:Release>:$<IF:$<BOOL:$<TARGET_PROPERTY:PLAUDIX_LINK_WITH_LTO>>,-flto=auto,-fno-lto>>)
 else()
     target_link_libraries(plaudix_lto_objects INTERFACE juce::juce_recommended_lto_flags)
 endif()
 
 # plaudix_link_with_lto(<target>): the final link of target runs the link-time optimiser.
 function(plaudix_link_with_lto target)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-flto=auto>)
-    endif()
+    set_target_properties(${target} PROPERTIES PLAUDIX_LINK_WITH_LTO ON)
 endfunction()
 
 # plaudix_add_juce_library(<name> [DEFINITIONS ...])
