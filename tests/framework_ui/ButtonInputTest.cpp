@@ -16,7 +16,6 @@ using framework_ui_test::expectClosesAfter;
 using framework_ui_test::FocusedWindow;
 using framework_ui_test::kDownColour;
 using framework_ui_test::kNormalColour;
-using framework_ui_test::nowMs;
 using framework_ui_test::ParameterHost;
 using framework_ui_test::solidImage;
 using plaudix::test::pumpMessagesFor;
@@ -129,9 +128,8 @@ TEST_F(ButtonInputTest, ActionButtonShowsItsDownImageUntilShortlyAfterTheRelease
     pumpMessagesFor(200);
     EXPECT_TRUE(action.getToggleState()) << "lit while held";
 
-    const auto since = nowMs();
     input.releaseButton(XTestInput::left);
-    expectClosesAfter(action, 80, since, [this] { return !action.getToggleState(); });
+    expectClosesAfter(action, 80, [this] { return !action.getToggleState(); });
     EXPECT_TRUE(plaudix::test::coloursNear(paintedColour(action), kNormalColour, 2));
     EXPECT_EQ(clicks.clicks, 1) << "nothing more on the release";
 

@@ -51,23 +51,16 @@ public:
     tavir::TavirLookAndFeel lookAndFeel;
 };
 
-inline double nowMs()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
-// Checks that a bubble (or box, or action button) closing on a timer of delayMs closes no
-// sooner than delayMs after since (taken before the event that started the timer) and does
-// close. Timers never run early, so the lower bound holds on a slow machine too; the period is
-// read while the timer still runs.
-template <typename Closed>
-void expectClosesAfter(juce::Timer& timer, int delayMs, double since, Closed&& closed)
+// Checks that a bubble (or box, or action button) that closes on a timer runs it at delayMs and
+// does close. The period is read while the timer still runs; the time it took is not checked:
+// JUCE's timer thread counts a new timer down from its own last wake-up, so a timer may run a
+// little early.
+template <typename Closed> void expectClosesAfter(juce::Timer& timer, int delayMs, Closed&& closed)
 {
     if (timer.isTimerRunning())
     {
         EXPECT_EQ(timer.getTimerInterval(), delayMs);
     }
-    ASSERT_TRUE(plaudix::test::pumpMessagesUntil(closed, 5000)) << "never closed";
-    EXPECT_GE(nowMs() - since, delayMs - 2.0);
+    EXPECT_TRUE(plaudix::test::pumpMessagesUntil(closed, 5000)) << "never closed";
 }
 } // namespace framework_ui_test

@@ -13,7 +13,6 @@ namespace
 {
 using framework_ui_test::expectClosesAfter;
 using framework_ui_test::FocusedWindow;
-using framework_ui_test::nowMs;
 using framework_ui_test::ParameterHost;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
@@ -200,33 +199,29 @@ TEST_F(KnobInputTest, BubbleStaysWhileHeldAndFadesAfterReleaseWheelDoubleClickAn
     input.moveTo(knob, centre() - juce::Point<int>(0, 30));
     EXPECT_EQ(knob.bubble->text, knob.getTextFromValue(knob.getValue()));
     EXPECT_NE(knob.bubble->text, "50%");
-    pumpMessagesFor(700);
-    EXPECT_TRUE(knob.bubble->isVisible()) << "hidden while the button is held";
+    EXPECT_FALSE(knob.bubble->isTimerRunning()) << "a hide is pending while the button is held";
+    EXPECT_TRUE(knob.bubble->isVisible());
 
     // Released: 500 ms, then a fade to nothing.
-    auto since = nowMs();
     input.releaseButton(XTestInput::left);
     EXPECT_FALSE(knob.mouseHeld);
-    expectClosesAfter(*knob.bubble, 500, since, bubbleHidden);
+    expectClosesAfter(*knob.bubble, 500, bubbleHidden);
 
     // Wheel: 600 ms.
-    since = nowMs();
     input.wheel(knob, centre(), 1);
     EXPECT_TRUE(knob.bubble->isVisible());
-    expectClosesAfter(*knob.bubble, 600, since, bubbleHidden);
+    expectClosesAfter(*knob.bubble, 600, bubbleHidden);
 
     // Double-click: back to the default, and 600 ms.
-    since = nowMs();
     input.doubleClick(knob, centre());
     EXPECT_TRUE(pumpMessagesUntil([this] { return knob.bubble->text == "10%"; }, 3000));
     EXPECT_NEAR(knob.getValue(), kDefault, 1.0e-6);
-    expectClosesAfter(*knob.bubble, 600, since, bubbleHidden);
+    expectClosesAfter(*knob.bubble, 600, bubbleHidden);
 
     // Leaving the knob while the bubble shows: 500 ms.
     input.wheel(knob, centre(), 1);
-    since = nowMs();
     input.moveTo(window, {380, 280});
-    expectClosesAfter(*knob.bubble, 500, since, bubbleHidden);
+    expectClosesAfter(*knob.bubble, 500, bubbleHidden);
 }
 
 TEST_F(KnobInputTest, EditBoxAppliesTypedValuesInOneGestureAndClosesOnItsTimers)
@@ -274,9 +269,8 @@ TEST_F(KnobInputTest, EditBoxAppliesTypedValuesInOneGestureAndClosesOnItsTimers)
     }
 
     // Escape: 250 ms.
-    auto since = nowMs();
     input.tapKey(XK_Escape);
-    expectClosesAfter(*box, 250, since, boxHidden);
+    expectClosesAfter(*box, 250, boxHidden);
 
     // "Edit Value" from the menu opens it again, with the parameter's text.
     tavir::TavirKnob::handleMenuResult(8, &knob);
@@ -284,24 +278,21 @@ TEST_F(KnobInputTest, EditBoxAppliesTypedValuesInOneGestureAndClosesOnItsTimers)
     EXPECT_EQ(box->editor.getText(), "100%");
 
     // A plain press on the knob in bubble mode: 250 ms.
-    since = nowMs();
     input.click(knob, centre());
-    expectClosesAfter(*box, 250, since, boxHidden);
+    expectClosesAfter(*box, 250, boxHidden);
 
     // The wheel: 150 ms.
     openBox();
-    since = nowMs();
     input.wheel(knob, centre(), -1);
-    expectClosesAfter(*box, 150, since, boxHidden);
+    expectClosesAfter(*box, 150, boxHidden);
 
     // Focus taken by another editor: 500 ms.
     juce::TextEditor elsewhere;
     window.addAndMakeVisible(elsewhere);
     elsewhere.setBounds(20, 20, 100, 24);
     openBox();
-    since = nowMs();
     input.click(elsewhere, {10, 10});
-    expectClosesAfter(*box, 500, since, boxHidden);
+    expectClosesAfter(*box, 500, boxHidden);
 
     // A drag closes it at once.
     openBox();
@@ -312,9 +303,8 @@ TEST_F(KnobInputTest, EditBoxAppliesTypedValuesInOneGestureAndClosesOnItsTimers)
     settle();
     knob.displayMode = tavir::TavirKnob::plainMode;
     openBox();
-    since = nowMs();
     input.click(knob, centre());
-    expectClosesAfter(*box, 150, since, boxHidden);
+    expectClosesAfter(*box, 150, boxHidden);
 }
 
 TEST_F(KnobInputTest, WheelMovesOneStepOrAFixedShareOfTheRange)
