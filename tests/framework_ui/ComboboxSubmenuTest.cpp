@@ -418,11 +418,17 @@ TEST_F(PresetMenuTest, LabelShowsTheNameInTheDesignedStyleAcrossTheWholeBox)
 class OpenPresetMenuTest : public PresetMenuTest
 {
 protected:
-    // The top bar in miniature: a dark strip with the preset box where the window puts it.
+    // The window in miniature: the dark top strip with the preset box where the window puts it,
+    // and room below it, since the framework's look-and-feel opens menus inside the window.
     class TopBar : public juce::Component
     {
     public:
-        void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFF2B2D30)); }
+        void paint(juce::Graphics& g) override
+        {
+            g.fillAll(juce::Colour(0xFF1D1F23));
+            g.setColour(juce::Colour(0xFF2B2D30));
+            g.fillRect(getLocalBounds().removeFromTop(45));
+        }
     };
 
     void SetUp() override
@@ -432,7 +438,7 @@ protected:
         makeTree();
         box.setMenuLookAndFeel(&lookAndFeel);
         box.setPreset(pathOf("Big.mvp"), false, false);
-        bar.setSize(460, 45);
+        bar.setSize(700, 320);
         box.setBounds(242, 10, 175, 25);
         bar.addAndMakeVisible(box);
         ASSERT_TRUE(input.showOnDesktop(bar, {100, 100}));
@@ -441,18 +447,22 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessagesUntil([] { return menuWindows().isEmpty(); }, 5000);
+        pumpMessagesUntil([this] { return menuWindows().isEmpty(); }, 5000);
         box.setMenuLookAndFeel(nullptr);
         PresetMenuTest::TearDown();
     }
 
-    // Open menu windows, left to right (a sub-menu opens to the right of its parent).
-    static juce::Array<juce::Component*> menuWindows()
+    // Open menu windows, left to right (a sub-menu opens to the right of its parent): inside the
+    // window with the framework's look-and-feel, on the desktop with JUCE's own.
+    juce::Array<juce::Component*> menuWindows()
     {
         juce::Array<juce::Component*> windows;
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
             if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing())
+                windows.add(c);
+        for (auto* c : bar.getChildren())
+            if (c->getName() == "menu" && c->isShowing())
                 windows.add(c);
         std::sort(windows.begin(), windows.end(),
                   [](auto* a, auto* b) { return a->getScreenX() < b->getScreenX(); });
@@ -485,7 +495,7 @@ protected:
 TEST_F(OpenPresetMenuTest, ClickOpensTheMenuAndASubMenuItemChoosesThatPreset)
 {
     input.click(box, box.getLocalBounds().getCentre());
-    ASSERT_TRUE(pumpMessagesUntil([] { return menuWindows().size() == 1; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
     auto* top = menuWindows()[0];
     EXPECT_GE(top->getWidth(), box.getWidth());
     ASSERT_EQ(top->getNumChildComponents(), 8) << "Drums, Library, four presets, separator, folder item";
@@ -493,7 +503,7 @@ TEST_F(OpenPresetMenuTest, ClickOpensTheMenuAndASubMenuItemChoosesThatPreset)
         EXPECT_EQ(top->getChildComponent(item)->getHeight(), ComboboxSubmenu::menuItemHeight);
 
     input.moveTo(*top->getChildComponent(0), top->getChildComponent(0)->getLocalBounds().getCentre());
-    ASSERT_TRUE(pumpMessagesUntil([] { return menuWindows().size() == 2; }, 5000)) << "Drums opens";
+    ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 2; }, 5000)) << "Drums opens";
     pumpMessagesFor(100);
     plaudix::test::saveArtefact(screenshot(), "preset-menu-open");
 
@@ -519,7 +529,7 @@ TEST_F(OpenPresetMenuTest, MenuOfADeletedBoxClosesWithoutAnswering)
     other->addChangeListener(&otherChanges);
 
     input.click(*other, {100, 12});
-    ASSERT_TRUE(pumpMessagesUntil([] { return menuWindows().size() == 1; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
     const auto big = menuWindows()[0]->getChildComponent(2)->getScreenBounds().getCentre();
 
     // The menu stays open; the choice made in it must reach nothing.
@@ -528,7 +538,7 @@ TEST_F(OpenPresetMenuTest, MenuOfADeletedBoxClosesWithoutAnswering)
     pumpMessagesFor(400); // JUCE ignores clicks in the first 250 ms of a menu
     input.pressButton(plaudix::test::XTestInput::left);
     input.releaseButton(plaudix::test::XTestInput::left);
-    EXPECT_TRUE(pumpMessagesUntil([] { return menuWindows().isEmpty(); }, 5000));
+    EXPECT_TRUE(pumpMessagesUntil([this] { return menuWindows().isEmpty(); }, 5000));
     pumpMessagesFor(50);
     EXPECT_EQ(otherChanges.count, 0);
 }
