@@ -152,6 +152,33 @@ TEST_F(TavirKnobTest, SetupBindsTheParameterOrFallsBackToAPlainKnob)
     }
 }
 
+TEST_F(TavirKnobTest, LinearStripsDragAtHalfTheirLengthAndRotaryKnobsKeepTheirOwn)
+{
+    struct Case
+    {
+        juce::Slider::SliderStyle style;
+        int frameWidth, frameHeight;
+        int sensitivity;
+    };
+    const int rotaryDefault = juce::Slider().getMouseDragSensitivity();
+    const Case cases[] = {
+        {juce::Slider::LinearVertical, 40, 120, 60},
+        {juce::Slider::LinearVertical, 40, 15, 8},
+        {juce::Slider::LinearHorizontal, 90, 20, 45},
+        {juce::Slider::LinearHorizontal, 14, 20, 8},
+        {juce::Slider::RotaryHorizontalVerticalDrag, 80, 80, rotaryDefault},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.frameWidth) + "x" + juce::String(c.frameHeight));
+        tavir::TavirKnob fresh("");
+        fresh.setup(host.amount,
+                    framework_ui_test::solidImage(c.frameWidth, c.frameHeight * 2, juce::Colours::grey), 2, 0,
+                    0, c.style);
+        EXPECT_EQ(fresh.getMouseDragSensitivity(), c.sensitivity);
+    }
+}
+
 TEST_F(TavirKnobTest, LockMenuOffersWhatTheFlagsAllow)
 {
     struct Case
