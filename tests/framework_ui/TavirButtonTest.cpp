@@ -1,4 +1,5 @@
 #include "ComponentSnapshot.h"
+#include "MouseEvents.h"
 #include "ControlTestSupport.h"
 #include "ParameterHost.h"
 
@@ -164,7 +165,6 @@ TEST_F(TavirButtonTest, WheelTurnsOnUpOrLeftAndOffDownOrRight)
     };
 
     setupBound();
-    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.deltaY) + ", " + juce::String(c.deltaX));
@@ -174,10 +174,8 @@ TEST_F(TavirButtonTest, WheelTurnsOnUpOrLeftAndOffDownOrRight)
         juce::MouseWheelDetails wheel{};
         wheel.deltaX = c.deltaX;
         wheel.deltaY = c.deltaY;
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent event(mouse, {5.0f, 5.0f}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &button, &button,
-                                     now, {5.0f, 5.0f}, now, 0, false);
-        button.mouseWheelMove(event, wheel);
+        // The wheel handler reads nothing but the wheel, so a direct call shows what it does.
+        button.mouseWheelMove(plaudix::test::leftPressAt(button, {5, 5}), wheel);
 
         EXPECT_EQ(button.getToggleState(), c.onAfter);
         EXPECT_EQ(clicks.clicks, c.clicks);
