@@ -21,8 +21,8 @@ void BiquadFilter::setPassThrough()
     {
         b0[c] = 1.0;
         b1[c] = b2[c] = a1[c] = a2[c] = 0.0;
-        z1[c] = z2[c] = 0.0;
     }
+    clearState();
 }
 
 void BiquadFilter::prepare(double newSampleRate, float rampSeconds)
@@ -124,6 +124,66 @@ void BiquadFilter::advanceRamps()
     stepRamp(qRamp, q);
     stepRamp(gainRamp, gainDb);
     calculateCoefficients();
+}
+
+void BiquadFilter::skipRamp(Ramp& ramp, std::atomic<double>& workingValue, int numSteps)
+{
+    const int remaining = ramp.remaining.load(relaxed);
+    if (remaining <= 0)
+    {
+        workingValue.store(ramp.target.load(relaxed), relaxed);
+        return;
+    }
+
+    // Step by step, as stepRamp() does, so the values are the very same.
+    const int steps = std::min(numSteps, remaining);
+    const double step = ramp.step.load(relaxed);
+    const double target = ramp.target.load(relaxed);
+    double value = ramp.current.load(relaxed);
+    int left = remaining;
+    for (int i = 0; i < steps; ++i)
+    {
+        --left;
+        value = left > 0 ? value + step : target;
+    }
+
+    // A setter that restarted the ramp meanwhile wins: its step was taken from the current value
+    // that is still in place.
+    int expected = remaining;
+    if (ramp.remaining.compare_exchange_strong(expected, left, relaxed))
+    {
+        ramp.current.store(value, relaxed);
+        workingValue.store(value, relaxed);
+    }
+}
+
+void BiquadFilter::skipRamps(int numSamples)
+{
+    // advanceRamps() does nothing once every ramp has ended, so only the samples up to the end of
+    // the longest ramp count.
+    const int longest = std::max({frequencyRamp.remaining.load(relaxed), qRamp.remaining.load(relaxed),
+                                  gainRamp.remaining.load(relaxed)});
+    const int steps = std::min(numSamples, longest);
+    if (steps <= 0)
+        return;
+    skipRamp(frequencyRamp, frequency, steps);
+    skipRamp(qRamp, q, steps);
+    skipRamp(gainRamp, gainDb, steps);
+    calculateCoefficients();
+}
+
+bool BiquadFilter::isQuieterThan(double limit) const
+{
+    for (int c = 0; c < 2; ++c)
+        if (!(std::abs(z1[c]) < limit && std::abs(z2[c]) < limit))
+            return false;
+    return true;
+}
+
+void BiquadFilter::clearState()
+{
+    for (int c = 0; c < 2; ++c)
+        z1[c] = z2[c] = 0.0;
 }
 
 void BiquadFilter::calculateCoefficients()

@@ -53,6 +53,14 @@ public:
     void advanceRamps();
     void calculateCoefficients();
 
+    // Leaves the filter as numSamples calls of advanceRamps() would, paying for the coefficients
+    // once: they depend on nothing but the working values that the last step leaves.
+    void skipRamps(int numSamples);
+    // True when both channels' state is smaller in magnitude than limit (a NaN is not).
+    bool isQuieterThan(double limit) const;
+    // Zeroes the state of both channels; the coefficients stay.
+    void clearState();
+
     double processSample(int channel, double x)
     {
         const double y = b0[channel] * x + z1[channel];
@@ -91,6 +99,7 @@ public:
 private:
     static void startRamp(Ramp& ramp, double newTarget);
     static void stepRamp(Ramp& ramp, std::atomic<double>& workingValue);
+    static void skipRamp(Ramp& ramp, std::atomic<double>& workingValue, int numSteps);
     void setPassThrough();
 
     // The gain's linear factor, kept from the last calculation: while only the frequency ramps

@@ -99,6 +99,17 @@ juce::SynthesiserVoice* ClapSynth::findVoiceToSteal(juce::SynthesiserSound* soun
     return top != nullptr ? top : low;
 }
 
+bool ClapSynth::isSilentUntilNextNote() const
+{
+    for (const auto* voice : voices)
+    {
+        const auto* clapVoice = dynamic_cast<const ClapVoice*>(voice);
+        if (clapVoice != nullptr ? !clapVoice->isSilentUntilNextNote() : voice->isVoiceActive())
+            return false;
+    }
+    return true;
+}
+
 void ClapSynth::handleMidiEvent(const juce::MidiMessage& message)
 {
     const int channel = message.getChannel();

@@ -27,6 +27,11 @@ public:
     juce::SynthesiserVoice* findVoiceToSteal(juce::SynthesiserSound* soundToPlay, int midiChannel,
                                              int midiNoteNumber) const override;
 
+    // True when every voice is silent until its next note (ClapVoice::isSilentUntilNextNote), so
+    // rendering a block without MIDI would change nothing. Reads the voices without the lock, as
+    // the audio thread that renders them may.
+    bool isSilentUntilNextNote() const;
+
     std::atomic<bool> roundRobin{true};
     int roundRobinIndex = 0;
 

@@ -231,6 +231,21 @@ void ClapVoice::renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int star
     }
 }
 
+bool ClapVoice::isSilentUntilNextNote() const
+{
+    // renderNextBlock ends a note whose tail-off was asked for once its envelope is silent; until
+    // that block has run, rendering would still change the voice.
+    const bool endsAtBlockEnd = tailOffRequested && static_cast<double>(lastEnvelopeLevel) < kSilenceLevel;
+    if (!isVoiceActive())
+        return !endsAtBlockEnd;
+
+    // Only start() moves an envelope on from rest (idle, or a sustain level of silence). While the
+    // voice waits out a start delay its envelope stands in its attack, so it does not count here.
+    const int state = ampEnvelope.state;
+    const bool atRest = state == AdsrEnvelope::kStateIdle || state == AdsrEnvelope::kStateSustain;
+    return atRest && static_cast<double>(ampEnvelope.output) <= kSilenceLevel && !tailOffRequested;
+}
+
 void ClapVoice::setCurrentPlaybackSampleRate(double newRate)
 {
     juce::SynthesiserVoice::setCurrentPlaybackSampleRate(newRate);

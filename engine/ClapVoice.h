@@ -35,6 +35,11 @@ public:
     void renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     void setCurrentPlaybackSampleRate(double newRate) override;
 
+    // True when rendering the voice, until a note or another MIDI event reaches it, would neither
+    // add to the output nor change its state: it plays nothing, or its envelope rests at silence
+    // and nothing is left to end the note at the end of a block. Audio thread only.
+    bool isSilentUntilNextNote() const;
+
     void setAmpAttack(float samples);
     void setAmpDecay(float samples);
     void setAmpSustain(float level);

@@ -66,6 +66,17 @@ void updateFilter(SvfFilter& filter, float cutoffHz)
     filter.cutoff = cutoffHz;
     filter.updateCoefficient();
 }
+
+int32_t preDelayLengthFor(float preDelaySamples)
+{
+    return static_cast<int32_t>(
+        std::clamp(preDelaySamples, 0.0f, static_cast<float>(ReverbDelayLine::kCapacitySamples)));
+}
+
+float decayDiffusion2For(float decayNow)
+{
+    return std::clamp(decayNow + kDecayDiffusion2Offset, kDecayDiffusion2Min, kDecayDiffusion2Max);
+}
 } // namespace
 
 PlateReverb::PlateReverb()
@@ -148,17 +159,81 @@ void PlateReverb::setParameter(int index, float value)
     }
 }
 
+PlateReverb::RampTargets PlateReverb::rampTargets() const
+{
+    return {mix, bandwidth * kCutoffRangeHz + kLowestCutoffHz,
+            dampingStored * kCutoffRangeHz + kLowestCutoffHz,
+            kMaxPreDelayMs * preDelayAmount * (sampleRate / 1000.0f), kDecayScale * decay + kDecayOffset};
+}
+
+bool PlateReverb::isSteady() const
+{
+    const RampTargets targets = rampTargets();
+    return mixRamp == targets.mix && inputCutoffRamp == targets.inputCutoff &&
+           dampingCutoffRamp == targets.dampingCutoff && preDelayRamp == targets.preDelay &&
+           decayRamp == targets.decay && inputFilterLeft.cutoff == targets.inputCutoff &&
+           inputFilterRight.cutoff == targets.inputCutoff && dampingLeft.cutoff == targets.dampingCutoff &&
+           dampingRight.cutoff == targets.dampingCutoff &&
+           decayDiffusion2 == decayDiffusion2For(targets.decay) &&
+           preDelay.length == preDelayLengthFor(targets.preDelay);
+}
+
+bool PlateReverb::isQuieterThan(float limit) const
+{
+    if (!(std::abs(feedbackToLeft) < limit && std::abs(feedbackToRight) < limit))
+        return false;
+    for (const auto* filter : {&inputFilterLeft, &inputFilterRight, &dampingLeft, &dampingRight})
+        if (!filter->isQuieterThan(limit))
+            return false;
+    // The tank first: it holds the tail longest, so a reverb still sounding answers soonest.
+    for (const auto* line : {&leftDelay1, &rightDelay1, &leftDelay2, &rightDelay2, &leftAllpass1,
+                             &rightAllpass1, &leftAllpass2, &rightAllpass2, &inputDiffuser1, &inputDiffuser2,
+                             &inputDiffuser3, &inputDiffuser4, &earlyLeft, &earlyRight, &preDelay})
+        if (!line->isQuieterThan(limit))
+            return false;
+    return true;
+}
+
+void PlateReverb::silence()
+{
+    for (auto* line : {&inputDiffuser1, &inputDiffuser2, &inputDiffuser3, &inputDiffuser4, &leftAllpass1,
+                       &leftAllpass2, &rightAllpass1, &rightAllpass2, &preDelay, &leftDelay1, &leftDelay2,
+                       &rightDelay1, &rightDelay2, &earlyLeft, &earlyRight})
+        line->silence();
+    for (auto* filter : {&inputFilterLeft, &inputFilterRight, &dampingLeft, &dampingRight})
+        filter->clearState();
+    feedbackToLeft = 0.0f;
+    feedbackToRight = 0.0f;
+}
+
+void PlateReverb::skipSilentSamples(int numSamples)
+{
+    if (numSamples < 1)
+        return;
+    // process() refreshes the coefficients when the counter has reached the interval and then
+    // counts the sample, so after the first sample the counter runs 1, 2 ... interval, 1, ...
+    const int32_t interval = samplesPerMs;
+    if (interval < 1)
+    {
+        coefficientCounter = 1;
+        return;
+    }
+    const int32_t afterFirst = coefficientCounter >= interval ? 1 : coefficientCounter + 1;
+    coefficientCounter = (afterFirst - 1 + (numSamples - 1)) % interval + 1;
+}
+
 void PlateReverb::process(const float* const* input, float* const* output, int numSamples)
 {
     if (numSamples < 1)
         return;
 
     const float blockLength = static_cast<float>(numSamples);
-    const float mixTarget = mix;
-    const float inputCutoffTarget = bandwidth * kCutoffRangeHz + kLowestCutoffHz;
-    const float dampingCutoffTarget = dampingStored * kCutoffRangeHz + kLowestCutoffHz;
-    const float preDelayTarget = kMaxPreDelayMs * preDelayAmount * (sampleRate / 1000.0f);
-    const float decayTarget = kDecayScale * decay + kDecayOffset;
+    const RampTargets targets = rampTargets();
+    const float mixTarget = targets.mix;
+    const float inputCutoffTarget = targets.inputCutoff;
+    const float dampingCutoffTarget = targets.dampingCutoff;
+    const float preDelayTarget = targets.preDelay;
+    const float decayTarget = targets.decay;
     const float mixStep = (mixTarget - mixRamp) / blockLength;
     const float inputCutoffStep = (inputCutoffTarget - inputCutoffRamp) / blockLength;
     const float dampingCutoffStep = (dampingCutoffTarget - dampingCutoffRamp) / blockLength;
@@ -184,6 +259,7 @@ void PlateReverb::process(const float* const* input, float* const* output, int n
     float toLeft = feedbackToLeft;
     float diffusion2 = decayDiffusion2;
     int32_t counter = coefficientCounter;
+    int32_t longestPreDelay = preDelay.length;
     const float diffusion1 = decayDiffusion1;
     const float late = lateBalance;
     const float early = 1.0f - lateBalance;
@@ -225,10 +301,9 @@ void PlateReverb::process(const float* const* input, float* const* output, int n
         }
         ++counter;
 
-        const float preDelayClamped =
-            std::clamp(preDelayNow, 0.0f, static_cast<float>(ReverbDelayLine::kCapacitySamples));
-        const int32_t preDelayLength = static_cast<int32_t>(preDelayClamped);
-        diffusion2 = std::clamp(decayNow + kDecayDiffusion2Offset, kDecayDiffusion2Min, kDecayDiffusion2Max);
+        const int32_t preDelayLength = preDelayLengthFor(preDelayNow);
+        longestPreDelay = std::max(longestPreDelay, preDelayLength);
+        diffusion2 = decayDiffusion2For(decayNow);
 
         // The damping filters' inputs are the tank delays' outputs, which no write in this sample
         // reaches before they are read, so all four filters can step here together.
@@ -307,6 +382,7 @@ void PlateReverb::process(const float* const* input, float* const* output, int n
     }
 
     filters.storeState();
+    preDelay.widenUsedLength(longestPreDelay);
     mixRamp = mixNow;
     inputCutoffRamp = inputCutoffNow;
     dampingCutoffRamp = dampingCutoffNow;

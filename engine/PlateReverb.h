@@ -32,6 +32,19 @@ public:
     // Input and output may be the same channels: each sample is read before it is written.
     void process(const float* const* input, float* const* output, int numSamples);
 
+    // What lets an owner stop running the reverb once its tail has died away and restart it later
+    // as if it had run all along. Steady: the ramps and the filters' cutoffs stand at their
+    // targets, so a block of silence would change nothing but the coefficient counter.
+    bool isSteady() const;
+    // True when every stored sample, filter state and cross-over value is smaller in magnitude
+    // than limit.
+    bool isQuieterThan(float limit) const;
+    // Zeroes the signal state, as reset() does, keeping lengths, indices and ramps.
+    void silence();
+    // Stands for process() over numSamples of silence in a steady reverb whose state is silent:
+    // the coefficient counter moves on, nothing else changes.
+    void skipSilentSamples(int numSamples);
+
     ReverbDelayLine inputDiffuser1;
     ReverbDelayLine inputDiffuser2;
     ReverbDelayLine inputDiffuser3;
@@ -77,6 +90,17 @@ public:
     PlateReverb& operator=(const PlateReverb&) = delete;
 
 private:
+    // Where the ramps of a block head, from the parameters.
+    struct RampTargets
+    {
+        float mix;
+        float inputCutoff;
+        float dampingCutoff;
+        float preDelay;
+        float decay;
+    };
+
+    RampTargets rampTargets() const;
     void configureInputLines();
     void configureTankLines();
 };

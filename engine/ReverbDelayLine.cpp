@@ -1,6 +1,7 @@
 #include "ReverbDelayLine.h"
 
 #include <algorithm>
+#include <cmath>
 
 int32_t ReverbDelayLine::clampLength(double samples)
 {
@@ -16,6 +17,7 @@ void ReverbDelayLine::clear()
 void ReverbDelayLine::setLength(int32_t newLength)
 {
     length = std::clamp<int32_t>(newLength, 0, kCapacitySamples);
+    widenUsedLength(length);
 }
 
 void ReverbDelayLine::setTapOffset(int tap, int32_t offsetSamples)
@@ -27,6 +29,30 @@ void ReverbDelayLine::setTapOffset(int tap, int32_t offsetSamples)
 void ReverbDelayLine::restart()
 {
     clear();
+    usedLength = length;
     writeIndex = 0;
     tapIndex = tapOffset;
+}
+
+bool ReverbDelayLine::isQuieterThan(float limit) const
+{
+    // Chunks, so that a loud line answers after its first few samples; within a chunk the test
+    // runs without branches and vectorises.
+    constexpr int32_t kChunkSamples = 256;
+    const int32_t extent = usedExtent();
+    for (int32_t start = 0; start < extent; start += kChunkSamples)
+    {
+        const int32_t end = std::min(extent, start + kChunkSamples);
+        bool loud = false;
+        for (int32_t i = start; i < end; ++i)
+            loud |= !(std::abs(buffer[static_cast<size_t>(i)]) < limit);
+        if (loud)
+            return false;
+    }
+    return true;
+}
+
+void ReverbDelayLine::silence()
+{
+    std::fill_n(buffer.begin(), usedExtent(), 0.0f);
 }

@@ -16,3 +16,9 @@ void SvfFilter::clearState()
 {
     low = high = band = notch = 0.0f;
 }
+
+bool SvfFilter::isQuieterThan(float limit) const
+{
+    // high and notch are recomputed before they are read.
+    return std::abs(low) < limit && std::abs(band) < limit;
+}

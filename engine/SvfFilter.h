@@ -16,6 +16,8 @@ public:
     void updateCoefficient();
     void setSampleRate(float sampleRateHz);
     void clearState();
+    // True when the states that the next step carries over are smaller in magnitude than limit.
+    bool isQuieterThan(float limit) const;
 
     float process(float x)
     {

@@ -1,5 +1,7 @@
 #include "LinearValueSmoother.h"
 
+#include <algorithm>
+
 namespace tavir
 {
 
@@ -27,6 +29,30 @@ void LinearValueSmoother::setTarget(float newTarget)
         currentValue.store(newTarget, std::memory_order_relaxed);
         remaining.store(length, std::memory_order_relaxed);
     }
+}
+
+void LinearValueSmoother::skip(int numSamples)
+{
+    const int left = remaining.load(std::memory_order_relaxed);
+    if (left <= 0 || numSamples <= 0)
+        return;
+
+    // Step by step, as advance() does, so the values are the very same.
+    const int steps = std::min(numSamples, left);
+    const float increment = step.load(std::memory_order_relaxed);
+    const float end = target.load(std::memory_order_relaxed);
+    float value = currentValue.load(std::memory_order_relaxed);
+    int stillLeft = left;
+    for (int i = 0; i < steps; ++i)
+    {
+        --stillLeft;
+        value = stillLeft == 0 ? end : value + increment;
+    }
+
+    // A new target set meanwhile wins: its step was taken from the current value still in place.
+    int expected = left;
+    if (remaining.compare_exchange_strong(expected, stillLeft, std::memory_order_relaxed))
+        currentValue.store(value, std::memory_order_relaxed);
 }
 
 void LinearValueSmoother::prepare(double newSampleRate, int newRampLengthSamples)

@@ -38,6 +38,9 @@ public:
 
     bool isRamping() const { return remaining.load(std::memory_order_relaxed) > 0; }
 
+    // Leaves the smoother as numSamples calls of advance() would.
+    void skip(int numSamples);
+
     // New rate and ramp length; no ramp runs afterwards and the value stands at the target.
     void prepare(double newSampleRate, int newRampLengthSamples);
 

@@ -76,6 +76,44 @@ public:
     // The soft clipper's curve: odd, 0 at 0, about x / 1.0272 for small x, towards +-1 for large x.
     static float softClip(float x);
 
+    // The column and the number of repetition rows (from row 0) that the render plays right now.
+    struct LayerSelection
+    {
+        int column = kColumn808;
+        int repetitionLayers = 0;
+
+        bool operator==(const LayerSelection& other) const
+        {
+            return column == other.column && repetitionLayers == other.repetitionLayers;
+        }
+        bool operator!=(const LayerSelection& other) const { return !(*this == other); }
+    };
+    LayerSelection renderedLayers() const;
+
+    //==============================================================================================
+    // Skipping silence: once no rendered voice can sound before its next note and everything the
+    // master filter and the reverb hold is below kSilenceThreshold, the live render writes silence
+    // and only moves the smoothers, ramps and counters on, until MIDI, another choice of layers or
+    // a state change brings the full render back.
+
+    // -200 dBFS, 50 dB under the most that skipping may change the output by (-150 dBFS). The next
+    // output sample weighs what the filter and the reverb hold with weights that add up to about 3
+    // (+10 dB), the reverb's tank loses energy on every round, and in the tails measured no later
+    // output sample came within 7 dB of the largest value held. A tail takes about 1.3 s to fall
+    // the 50 dB.
+    static constexpr float kSilenceThreshold = 1.0e-10f;
+    // How often a quiet render looks for silence: the look reads the whole reverb.
+    static constexpr double kSilenceCheckSeconds = 0.05;
+
+    // Returns true when the block can be skipped, having done what the full render would have done
+    // to everything that outlives the block.
+    bool skipSilentBlock(const juce::MidiBuffer& midi, int numSamples);
+    // After a full block: every kSilenceCheckSeconds, starts skipping when the render is silent.
+    void watchForSilence(int numSamples);
+    // Brings the full render back; for whatever changes the filter, reverb or voice state outside
+    // the live render (preparation, release, the export).
+    void stopSkippingSilence();
+
     //==============================================================================================
     // Parameter dispatch and playing options
     void onParameterChanged(const juce::String& name, float value);
@@ -158,6 +196,14 @@ public:
     std::atomic<int> dynamicCurve{0};
     bool compactView = false;
     std::atomic<bool> roundRobin{true};
+    // Off, the live render runs in full on every block (the reference the tests compare with).
+    std::atomic<bool> silenceSkippingEnabled{true};
+    // Set by the audio thread while it skips; cleared by any thread that brings the full render back.
+    std::atomic<bool> skippingSilence{false};
+    // Audio thread only, except while no block is being rendered.
+    LayerSelection silentLayers;
+    int samplesUntilSilenceCheck = 0;
+    int silenceCheckIntervalSamples = static_cast<int>(kSilenceCheckSeconds * kDefaultSampleRate);
     tavir::PluginNotifications notifications;
     std::unique_ptr<tavir::TavirLookAndFeel> lookAndFeel;
     std::shared_ptr<SharedData> sharedData;

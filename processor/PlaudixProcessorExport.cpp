@@ -87,4 +87,6 @@ void PlaudixProcessor::renderClapsOffline(juce::AudioBuffer<float>& buffer, juce
 {
     exportScratch.setSize(kExportChannels, numSamples, false, false, true);
     renderClapsInto(buffer, midi, numSamples, exportScratch, false);
+    // The clap's tail stays in the filter, the reverb and the voices that the live render shares.
+    stopSkippingSilence();
 }

@@ -64,6 +64,9 @@ void PlaudixProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
     gainSmoother.prepare(rate, rampSamples);
     reverbMixSmoother.prepare(rate, rampSamples);
 
+    silenceCheckIntervalSamples = static_cast<int>(kSilenceCheckSeconds * rate);
+    stopSkippingSilence();
+
     keyboardState.reset();
     suspendProcessing(false);
 }
@@ -73,6 +76,7 @@ void PlaudixProcessor::releaseResources()
     masterFilter.reset();
     keyboardState.reset();
     plateReverb.reset();
+    stopSkippingSilence();
 }
 
 void PlaudixProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -104,7 +108,10 @@ void PlaudixProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
 void PlaudixProcessor::renderClaps(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
                                    int numSamples)
 {
+    if (skipSilentBlock(midi, numSamples))
+        return;
     renderClapsInto(buffer, midi, numSamples, reverbScratch, true);
+    watchForSilence(numSamples);
 }
 
 void PlaudixProcessor::renderClapsInto(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
@@ -112,14 +119,11 @@ void PlaudixProcessor::renderClapsInto(juce::AudioBuffer<float>& buffer, const j
                                        bool recordPeak)
 {
     juce::ScopedNoDenormals noDenormals;
-    const int column = juce::jlimit(0, kNumColumns - 1, renderColumn.load(std::memory_order_relaxed));
+    const LayerSelection layers = renderedLayers();
 
-    const int numLayers = repetitionsAmountParam != nullptr
-                              ? PlaudixParameterLaws::repetitionLayerCount(repetitionsAmountParam->getValue())
-                              : 0;
-    for (int row = 0; row < numLayers; ++row)
-        synths[row][column]->renderNextBlock(buffer, midi, 0, numSamples);
-    synths[kMainRow][column]->renderNextBlock(buffer, midi, 0, numSamples);
+    for (int row = 0; row < layers.repetitionLayers; ++row)
+        synths[row][layers.column]->renderNextBlock(buffer, midi, 0, numSamples);
+    synths[kMainRow][layers.column]->renderNextBlock(buffer, midi, 0, numSamples);
 
     float* left = buffer.getWritePointer(0);
     float* right = buffer.getWritePointer(1);

@@ -1,7 +1,9 @@
 // Times the real processor's processBlock (512 samples, 48 kHz, stereo) in its idle, typical and
 // worst cases, the plate reverb alone, and a reference built from JUCE's own sampler and reverb
 // playing the same dense pattern on the same samples. Real-time factors are reported as
-// "rtf": seconds of audio rendered per CPU second.
+// "rtf": seconds of audio rendered per CPU second. The processor's cases run twice, with silent
+// blocks rendered in full ("skipping:0", as before silence was skipped) and skipped
+// ("skipping:1"), so that one run shows both side by side.
 
 #include "ClapSamples.h"
 #include "PlaudixProcessor.h"
@@ -28,12 +30,23 @@ void setRealTimeFactor(benchmark::State& state)
 }
 
 // Keeps the benchmark away from the user's data folder and the network; the folder goes at exit.
-std::unique_ptr<PlaudixProcessor> makeProcessor()
+std::unique_ptr<PlaudixProcessor> makeProcessor(bool skipSilence = true)
 {
     static plaudix::test::ProcessorFixture fixture;
     auto processor = fixture.createProcessor();
+    processor->silenceSkippingEnabled = skipSilence;
     processor->prepareToPlay(kRate, kBlock);
     return processor;
+}
+
+std::unique_ptr<PlaudixProcessor> makeProcessor(const benchmark::State& state)
+{
+    return makeProcessor(state.range(0) != 0);
+}
+
+void addSkippingArgument(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("skipping")->Arg(0)->Arg(1);
 }
 
 void setParameter(juce::AudioProcessorParameter* parameter, float value)
@@ -57,11 +70,20 @@ private:
     juce::int64 position = 0;
 };
 
+// An instance ten seconds after its last hit, when the tail has died away.
 void BM_ProcessorIdle(benchmark::State& state)
 {
-    auto processor = makeProcessor();
+    auto processor = makeProcessor(state);
     juce::AudioBuffer<float> buffer(2, kBlock);
     juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
+    for (int block = 0; block < static_cast<int>(10.0 / kBlockSeconds); ++block)
+    {
+        processor->processBlock(buffer, midi);
+        midi.clear();
+    }
+    if (state.range(0) != 0 && !processor->skippingSilence.load())
+        state.SkipWithError("the tail never died away");
     for (auto _ : state)
     {
         processor->processBlock(buffer, midi);
@@ -69,12 +91,12 @@ void BM_ProcessorIdle(benchmark::State& state)
     }
     setRealTimeFactor(state);
 }
-BENCHMARK(BM_ProcessorIdle);
+BENCHMARK(BM_ProcessorIdle)->Apply(addSkippingArgument);
 
 // One hit with the default parameters, struck again about once a second.
 void BM_ProcessorTypicalHit(benchmark::State& state)
 {
-    auto processor = makeProcessor();
+    auto processor = makeProcessor(state);
     juce::AudioBuffer<float> buffer(2, kBlock);
     juce::MidiBuffer midi;
     int block = 0;
@@ -88,14 +110,14 @@ void BM_ProcessorTypicalHit(benchmark::State& state)
     }
     setRealTimeFactor(state);
 }
-BENCHMARK(BM_ProcessorTypicalHit);
+BENCHMARK(BM_ProcessorTypicalHit)->Apply(addSkippingArgument);
 
 // All seven layers, a 1.5 ms repetition interval, a burst of notes in every block so that every
 // synthesiser keeps its voices busy, a "Tone Freq" change every block so that every filter ramps,
 // and the soft clipper on.
 void BM_ProcessorWorstCase(benchmark::State& state)
 {
-    auto processor = makeProcessor();
+    auto processor = makeProcessor(state);
     setParameter(processor->repetitionsAmountParam, 1.0f);
     setParameter(processor->repetitionsRateParam, 0.05f);
     setParameter(processor->decayParam, 1.0f);
@@ -117,13 +139,13 @@ void BM_ProcessorWorstCase(benchmark::State& state)
     }
     setRealTimeFactor(state);
 }
-BENCHMARK(BM_ProcessorWorstCase);
+BENCHMARK(BM_ProcessorWorstCase)->Apply(addSkippingArgument);
 
 // The processor and the JUCE reference below play the same pattern: sixteenth notes on all seven
 // layers of the "808" family.
 void BM_ProcessorDenseSixteenths(benchmark::State& state)
 {
-    auto processor = makeProcessor();
+    auto processor = makeProcessor(state);
     setParameter(processor->repetitionsAmountParam, 1.0f);
     juce::AudioBuffer<float> buffer(2, kBlock);
     juce::MidiBuffer midi;
@@ -136,7 +158,7 @@ void BM_ProcessorDenseSixteenths(benchmark::State& state)
     }
     setRealTimeFactor(state);
 }
-BENCHMARK(BM_ProcessorDenseSixteenths);
+BENCHMARK(BM_ProcessorDenseSixteenths)->Apply(addSkippingArgument);
 
 void BM_PlateReverbAlone(benchmark::State& state)
 {

@@ -11,6 +11,11 @@ namespace
 struct Coefficients
 {
     double b0, b1, b2, a1, a2;
+
+    static Coefficients of(const BiquadFilter& filter)
+    {
+        return {filter.b0[0], filter.b1[0], filter.b2[0], filter.a1[0], filter.a2[0]};
+    }
 };
 
 void setWorkingValues(BiquadFilter& filter, int type, double frequency, double q, double gainDb)
@@ -253,4 +258,58 @@ TEST(BiquadFilter, SetParametersChangesCoefficientsOnlyThroughLaterSteps)
     // The first step writes the idle frequency ramp's target over the given frequency.
     EXPECT_DOUBLE_EQ(filter.frequency.load(), 0.4999);
     EXPECT_NE(filter.b0[0], 1.0);
+}
+
+TEST(BiquadFilter, SkippingRampsLeavesTheFilterAsSteppingDoes)
+{
+    // The gain ramp starts 100 samples after the frequency ramp, so the two end apart.
+    for (const int skipped : {0, 1, 200, 341, 342, 441, 5000})
+    {
+        BiquadFilter stepped, skipping;
+        for (auto* filter : {&stepped, &skipping})
+        {
+            filter->setParameters(BiquadFilter::lowShelf, 0.01, 0.7, -30.0);
+            for (int i = 0; i < 500; ++i)
+                filter->advanceRamps();
+            filter->setFrequencyHz(3000.0);
+            for (int i = 0; i < 100; ++i)
+                filter->advanceRamps();
+            filter->setGainDb(-12.0);
+        }
+        for (int i = 0; i < skipped; ++i)
+            stepped.advanceRamps();
+        skipping.skipRamps(skipped);
+
+        SCOPED_TRACE(skipped);
+        const auto expected = Coefficients::of(stepped);
+        const auto actual = Coefficients::of(skipping);
+        EXPECT_EQ(actual.b0, expected.b0);
+        EXPECT_EQ(actual.b1, expected.b1);
+        EXPECT_EQ(actual.b2, expected.b2);
+        EXPECT_EQ(actual.a1, expected.a1);
+        EXPECT_EQ(actual.a2, expected.a2);
+        for (auto working : {&BiquadFilter::frequency, &BiquadFilter::q, &BiquadFilter::gainDb})
+            EXPECT_EQ((skipping.*working).load(), (stepped.*working).load());
+        for (auto ramp : {&BiquadFilter::frequencyRamp, &BiquadFilter::qRamp, &BiquadFilter::gainRamp})
+        {
+            EXPECT_EQ((skipping.*ramp).current.load(), (stepped.*ramp).current.load());
+            EXPECT_EQ((skipping.*ramp).remaining.load(), (stepped.*ramp).remaining.load());
+        }
+    }
+}
+
+TEST(BiquadFilter, QuietnessLooksAtBothChannelsAndClearingKeepsTheCoefficients)
+{
+    BiquadFilter filter;
+    setWorkingValues(filter, BiquadFilter::lowShelf, 0.01, 0.7, -30.0);
+    EXPECT_TRUE(filter.isQuieterThan(1.0e-10));
+    filter.processSample(1, 1.0e-6);
+    EXPECT_FALSE(filter.isQuieterThan(1.0e-10));
+    EXPECT_TRUE(filter.isQuieterThan(1.0));
+
+    const auto before = Coefficients::of(filter);
+    filter.clearState();
+    EXPECT_TRUE(filter.isQuieterThan(1.0e-300));
+    EXPECT_EQ(Coefficients::of(filter).b0, before.b0);
+    EXPECT_EQ(filter.processSample(0, 0.0), 0.0);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -547,4 +548,64 @@ TEST(ClapVoiceRender, AllNotesOffReleasesVoicesThatAreNotOneShot)
     const auto out = rig.render(64, midiEvents({{0, juce::MidiMessage::allNotesOff(1)}}));
     EXPECT_EQ(signal_helpers::peak(out), 0.0f);
     EXPECT_FALSE(rig.voices[0]->isVoiceActive());
+}
+
+TEST(ClapVoiceRender, SilentUntilNextNoteOnlyWhenRenderingWouldChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(SynthRig&)> play;
+        bool silent;
+    };
+    const Case cases[] = {
+        {"never played", [](SynthRig&) {}, true},
+        {"waiting out its start delay",
+         [](SynthRig& rig)
+         {
+             rig.forEachVoice([](ClapVoice& v) { v.startDelaySamples = 4000; });
+             rig.render(64, midiEvents({{0, on(60)}}));
+         },
+         false},
+        {"decaying",
+         [](SynthRig& rig) {
+             rig.render(500, midiEvents({{0, on(60)}}));
+         },
+         false},
+        {"decayed one-shot, still allocated",
+         [](SynthRig& rig) {
+             rig.render(2048, midiEvents({{0, on(60)}}));
+         },
+         true},
+        {"decayed and let go",
+         [](SynthRig& rig) {
+             rig.render(2048, midiEvents({{0, on(60)}, {2000, off(60)}}));
+         },
+         true},
+        {"held at a sustain level",
+         [](SynthRig& rig)
+         {
+             rig.forEachVoice([](ClapVoice& v) { v.setAmpSustain(0.5f); });
+             rig.render(2048, midiEvents({{0, on(60)}}));
+         },
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SynthRig rig(2);
+        rig.synth.addSound(makeSound(signal_helpers::constant(20000, 0.5f)));
+        c.play(rig);
+        EXPECT_EQ(rig.synth.isSilentUntilNextNote(), c.silent) << c.name;
+        if (!c.silent)
+            continue;
+
+        // Silent means that a block renders nothing and leaves every voice as it was.
+        std::vector<bool> active;
+        for (auto* voice : rig.voices)
+            active.push_back(voice->isVoiceActive());
+        EXPECT_EQ(signal_helpers::peak(rig.render(4096)), 0.0f) << c.name;
+        for (size_t i = 0; i < rig.voices.size(); ++i)
+            EXPECT_EQ(rig.voices[i]->isVoiceActive(), active[i]) << c.name;
+        EXPECT_TRUE(rig.synth.isSilentUntilNextNote()) << c.name;
+    }
 }

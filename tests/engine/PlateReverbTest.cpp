@@ -292,3 +292,79 @@ TEST(PlateReverb, RatesBeyondTheLineCapacityStayInsideEveryLine)
         EXPECT_EQ(reverb->leftDelay1.length, ReverbDelayLine::kCapacitySamples);
     }
 }
+
+TEST(PlateReverb, QuietnessCheckSeesAnythingTheReverbCouldStillPlay)
+{
+    constexpr float kLimit = 1.0e-10f;
+    auto reverb = makeConfiguredReverb();
+    run(*reverb, signal_helpers::constant(kBlockSize, 0.0f));
+    EXPECT_TRUE(reverb->isQuieterThan(kLimit));
+
+    // One value just over the limit, at the last place each line reads, or in a filter or the
+    // cross-over.
+    std::vector<float*> places;
+    for (auto* line :
+         {&reverb->inputDiffuser1, &reverb->inputDiffuser2, &reverb->inputDiffuser3, &reverb->inputDiffuser4,
+          &reverb->leftAllpass1, &reverb->leftAllpass2, &reverb->rightAllpass1, &reverb->rightAllpass2,
+          &reverb->leftDelay1, &reverb->leftDelay2, &reverb->rightDelay1, &reverb->rightDelay2,
+          &reverb->earlyLeft, &reverb->earlyRight})
+        places.push_back(&line->buffer[static_cast<size_t>(line->length - 1)]);
+    for (auto* filter :
+         {&reverb->inputFilterLeft, &reverb->inputFilterRight, &reverb->dampingLeft, &reverb->dampingRight})
+    {
+        places.push_back(&filter->low);
+        places.push_back(&filter->band);
+    }
+    places.push_back(&reverb->feedbackToLeft);
+    places.push_back(&reverb->feedbackToRight);
+    for (size_t i = 0; i < places.size(); ++i)
+    {
+        *places[i] = -2.0f * kLimit;
+        EXPECT_FALSE(reverb->isQuieterThan(kLimit)) << "place " << i;
+        reverb->silence();
+        EXPECT_TRUE(reverb->isQuieterThan(kLimit)) << "place " << i;
+    }
+
+    // A pre-delay shortened after a hit leaves the hit behind its new length, where a longer
+    // pre-delay would read it again.
+    reverb->setParameter(PlateReverb::preDelayParameter, 0.5f);
+    run(*reverb, signal_helpers::constant(2 * kBlockSize, 0.0f));
+    run(*reverb, signal_helpers::impulse(kBlockSize));
+    reverb->setParameter(PlateReverb::preDelayParameter, 0.0f);
+    run(*reverb, signal_helpers::constant(8 * 44100, 0.0f));
+    ASSERT_EQ(reverb->preDelay.length, 0);
+    EXPECT_FALSE(reverb->isQuieterThan(kLimit));
+    reverb->silence();
+    EXPECT_TRUE(reverb->isQuieterThan(1.0e-30f));
+}
+
+TEST(PlateReverb, SkippingSilenceMovesTheCoefficientCounterAsProcessingDoes)
+{
+    struct Case
+    {
+        float rate;
+        int offset;
+        int skipped;
+    };
+    for (const auto& c : {Case{44100.0f, 0, 1}, Case{44100.0f, 0, 43}, Case{44100.0f, 7, 44},
+                          Case{44100.0f, 7, 45}, Case{44100.0f, 30, 1000}, Case{500.0f, 3, 10}})
+    {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.offset << " + " << c.skipped);
+        auto processed = makeConfiguredReverb(c.rate);
+        auto skipping = makeConfiguredReverb(c.rate);
+        for (auto* reverb : {processed.get(), skipping.get()})
+        {
+            // The first block ramps from zero; the second brings the cutoffs to their targets.
+            EXPECT_FALSE(reverb->isSteady());
+            run(*reverb, signal_helpers::constant(2 * kBlockSize + c.offset, 0.0f));
+            EXPECT_TRUE(reverb->isSteady());
+        }
+        run(*processed, signal_helpers::constant(c.skipped, 0.0f), c.skipped);
+        skipping->skipSilentSamples(c.skipped);
+        EXPECT_EQ(skipping->coefficientCounter, processed->coefficientCounter);
+        EXPECT_TRUE(skipping->isSteady());
+
+        skipping->setParameter(PlateReverb::decayParameter, 0.5f);
+        EXPECT_FALSE(skipping->isSteady());
+    }
+}

@@ -163,4 +163,40 @@ TEST_F(RealtimeSafetyTest, ShorterBlocksMonoOutputAndANewRateAllocateNothing)
     prepare(96000.0, kMaxBlock);
     EXPECT_EQ(playEveryBlockSize(), 0u) << "stereo at 96 kHz";
 }
+
+TEST_F(RealtimeSafetyTest, SkippingSilenceAndWakingFromItAllocateNothing)
+{
+    constexpr int kTenSecondsOfBlocks = static_cast<int>(10.0 * kSampleRate) / kMaxBlock;
+    auto* gain = processor->getParameters()[7];
+    auto* toneFreq = processor->getParameters()[0];
+    ASSERT_EQ(gain->getName(50), "Gain");
+    ASSERT_EQ(toneFreq->getName(50), "Tone Freq");
+
+    int skippedBlocks = 0;
+    const auto renderUntilSkipping = [&]
+    {
+        for (int b = 0; b < kTenSecondsOfBlocks && !processor->skippingSilence.load(); ++b)
+            block(kMaxBlock);
+    };
+    const auto allocations = allocationsWhile(
+        [&]
+        {
+            for (int round = 0; round < 3; ++round)
+            {
+                block(kMaxBlock, 60 + round);
+                renderUntilSkipping();
+                // Automation ramps move on while the blocks are skipped; short blocks too.
+                gain->setValue(round % 2 == 0 ? 0.3f : 0.9f);
+                toneFreq->setValue(round % 2 == 0 ? 0.8f : 0.1f);
+                for (const int numSamples : {kMaxBlock, 1, 17, kMaxBlock})
+                {
+                    block(numSamples);
+                    skippedBlocks += processor->skippingSilence.load() ? 1 : 0;
+                }
+            }
+        });
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(skippedBlocks, 12);
+}
 } // namespace
