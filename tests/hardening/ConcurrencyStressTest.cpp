@@ -18,8 +18,9 @@ constexpr int kStressMilliseconds = 3000;
 // Everything a host and a user do to one processor at once: the audio thread renders blocks with
 // notes, an automation thread moves every parameter (as the host's automation and as the editor's
 // gestures), and the message thread saves and restores the state, loads presets, sets and clears
-// the custom sample and starts exports. Built for ThreadSanitizer; elsewhere it checks that the
-// output stays finite and nothing deadlocks.
+// the custom sample and starts exports. For the last two thirds no note is played and no export
+// started, so the render falls silent and skips blocks while the rest goes on. Built for
+// ThreadSanitizer; elsewhere it checks that the output stays finite and nothing deadlocks.
 class ConcurrencyStressTest : public testing::Test, protected plaudix::test::ProcessorFixture
 {
 protected:
@@ -52,8 +53,10 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
     ASSERT_TRUE(processor->savePresetToFile(presetB).wasOk());
 
     std::atomic<bool> stop{false};
+    std::atomic<bool> playing{true};
     std::atomic<int> nonFiniteBlocks{0};
     std::atomic<int> blocksRendered{0};
+    std::atomic<int> blocksSkipped{0};
 
     std::thread audio(
         [&]
@@ -63,16 +66,22 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
             midi.ensureSize(2048);
             for (int blockIndex = 0; !stop.load(); ++blockIndex)
             {
-                if (blockIndex % 4 == 0)
-                    midi.addEvent(juce::MidiMessage::noteOn(1, 40 + blockIndex % 50, 0.9f),
-                                  blockIndex % kBlockSize);
-                if (blockIndex % 7 == 0)
-                    midi.addEvent(juce::MidiMessage::noteOff(1, 40 + (blockIndex - 4) % 50), 10);
-                if (blockIndex % 97 == 0)
-                    midi.addEvent(juce::MidiMessage::allNotesOff(1), 100);
+                if (playing.load())
+                {
+                    if (blockIndex % 4 == 0)
+                        midi.addEvent(juce::MidiMessage::noteOn(1, 40 + blockIndex % 50, 0.9f),
+                                      blockIndex % kBlockSize);
+                    if (blockIndex % 7 == 0)
+                        midi.addEvent(juce::MidiMessage::noteOff(1, 40 + (blockIndex - 4) % 50), 10);
+                    if (blockIndex % 97 == 0)
+                        midi.addEvent(juce::MidiMessage::allNotesOff(1), 100);
+                }
 
+                const bool wasSkipping = processor->skippingSilence.load();
                 hardening::processBlockAsHost(*processor, buffer, midi);
                 midi.clear();
+                if (wasSkipping && processor->skippingSilence.load())
+                    blocksSkipped.fetch_add(1);
 
                 for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
                     for (int i = 0; i < kBlockSize; ++i)
@@ -117,6 +126,8 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
     const auto deadline = juce::Time::getMillisecondCounter() + kStressMilliseconds;
     for (int step = 0; juce::Time::getMillisecondCounter() < deadline; ++step)
     {
+        if (juce::Time::getMillisecondCounter() + kStressMilliseconds * 2 / 3 > deadline)
+            playing = false;
         switch (step % 8)
         {
         case 0:
@@ -140,14 +151,18 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
             break;
         case 6:
             // What the options menu does once its chooser returns a file, export running or not.
-            processor->exportFile = file("bounce" + juce::String(step % 3) + ".wav");
-            processor->startThread();
+            if (playing)
+            {
+                processor->exportFile = file("bounce" + juce::String(step % 3) + ".wav");
+                processor->startThread();
+            }
             break;
         case 7:
             processor->setTuned(step % 16 == 7);
             processor->setOneShot(step % 24 != 7);
             processor->limiter = !processor->limiter;
-            processor->keyboardState.noteOn(1, 60, 0.7f);
+            if (playing)
+                processor->keyboardState.noteOn(1, 60, 0.7f);
             break;
         }
     }
@@ -158,6 +173,7 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
     processor->stopThread(-1);
 
     EXPECT_GT(blocksRendered.load(), 0);
+    EXPECT_GT(blocksSkipped.load(), 0);
     EXPECT_EQ(nonFiniteBlocks.load(), 0);
 }
 } // namespace
