@@ -189,7 +189,3 @@ juce::int32 PlaudixProcessor::getAAXPluginIDForMainBusConfig(const juce::AudioCh
     return (idForAudioSuite ? kAaxAudioSuiteId : kAaxPluginId) + (mono ? 1 : 0);
 }
 
-juce::AudioProcessorEditor* PlaudixProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor(*this);
-}

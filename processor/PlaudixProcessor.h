@@ -56,6 +56,7 @@ public:
     juce::int32 getAAXPluginIDForMainBusConfig(const juce::AudioChannelSet& mainInputLayout,
                                                const juce::AudioChannelSet& mainOutputLayout,
                                                bool idForAudioSuite) const override;
+    // Defined with the editor (editor/PlaudixEditorFactory.cpp).
     juce::AudioProcessorEditor* createEditor() override;
     void createSynths();
 
@@ -158,6 +159,8 @@ public:
     // Global settings
     void loadGlobalSettings();
     void saveGlobalSettings();
+    // Writes the window scale alone into the settings file as it is on disk now.
+    void saveWindowScale();
 
     //==============================================================================================
     tavir::TavirParameterFloat* decayParam = nullptr;

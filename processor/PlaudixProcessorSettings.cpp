@@ -57,3 +57,11 @@ void PlaudixProcessor::saveGlobalSettings()
     globalSettings.setPluginInt(Keys::roundRobin, roundRobin ? 1 : 0, false);
     globalSettings.savePluginSettings();
 }
+
+void PlaudixProcessor::saveWindowScale()
+{
+    globalSettings.loadPluginSettings(true);
+    globalSettings.setPluginDouble(tavir::SettingsKeys::windowSize,
+                                   juce::jlimit(kMinWindowScale, kMaxWindowScale, windowScale), false);
+    globalSettings.savePluginSettings();
+}

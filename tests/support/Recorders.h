@@ -84,6 +84,17 @@ public:
         return depth == 0;
     }
 
+    // "begin,value 0.5,end": the sequence as one line, for comparing whole gestures at once.
+    juce::String describe() const
+    {
+        juce::StringArray parts;
+        for (const auto& e : events)
+            parts.add(e.kind == Kind::begin ? juce::String("begin")
+                      : e.kind == Kind::end ? juce::String("end")
+                                            : "value " + juce::String(e.value));
+        return parts.joinIntoString(",");
+    }
+
     void clear() { events.clear(); }
 
     std::vector<Event> events;

@@ -1,0 +1,80 @@
+#include "PlaudixEditor.h"
+
+#include "PlaudixProcessor.h"
+
+PlaudixEditor::PlaudixEditor(PlaudixProcessor& processorToUse)
+    : juce::AudioProcessorEditor(processorToUse), processor(processorToUse)
+{
+    setLookAndFeel(processor.lookAndFeel.get());
+    setResizable(true, true);
+    setResizeLimits(kMinimumWidth, kMinimumHeight, kMaximumWidth, kMaximumHeight);
+    if (auto* aspectConstrainer = getConstrainer())
+        aspectConstrainer->setFixedAspectRatio(kAspectRatio);
+
+    const double scale = processor.windowScale;
+    setSize(static_cast<int>(scale * kDesignWidth), static_cast<int>(kDesignHeight * scale));
+    setOpaque(true);
+
+    window = std::make_unique<PlaudixPluginWindow>(processor, *this);
+    addAndMakeVisible(*window);
+
+    applyScale();
+
+    if (resizableCorner != nullptr)
+        resizableCorner->addMouseListener(this, true);
+    window->addMouseListener(this, true);
+}
+
+PlaudixEditor::~PlaudixEditor()
+{
+    setLookAndFeel(nullptr);
+    stopTimer();
+    if (resizableCorner != nullptr)
+        resizableCorner->removeMouseListener(this);
+    window.reset();
+}
+
+void PlaudixEditor::mouseDown(const juce::MouseEvent& event)
+{
+    if (resizableCorner != nullptr && event.eventComponent == resizableCorner.get() &&
+        event.getNumberOfClicks() >= 2)
+        startTimer(kResetDelayMs);
+}
+
+void PlaudixEditor::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(kBackgroundColour));
+}
+
+void PlaudixEditor::resized()
+{
+    if (window != nullptr)
+        applyScale();
+}
+
+void PlaudixEditor::applyScale()
+{
+    const double scale =
+        juce::jlimit(kMinimumScale, kMaximumScale, getWidth() / static_cast<double>(kDesignWidth));
+    processor.windowScale = scale;
+    window->setTransform(juce::AffineTransform::scale(static_cast<float>(scale)));
+    window->setTopLeftPosition(0, 0);
+    // A drag through many sizes is saved once, a moment after its first step.
+    if (!isTimerRunning())
+        startTimer(kSaveDelayMs);
+}
+
+void PlaudixEditor::timerCallback()
+{
+    if (getTimerInterval() == kResetDelayMs)
+    {
+        processor.windowScale = 1.0;
+        setSize(kDesignWidth, kDesignHeight);
+        repaint();
+        window->repaint();
+    }
+    // Only the scale: every other setting is written where it changes, so another instance's
+    // choices saved meanwhile are kept.
+    processor.saveWindowScale();
+    stopTimer();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "PlaudixPluginWindow.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+class PlaudixProcessor;
+
+// The editor the host shows: it owns the main window, which is always laid out at 620 x 485, and
+// scales it as a whole to the editor's size. Host and corner grip resize it between half and twice
+// the design size at a fixed aspect ratio; the scale is remembered in the processor and written to
+// the settings file a moment after a resize, and a double click on the grip restores the design
+// size.
+class PlaudixEditor : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    static constexpr int kDesignWidth = PlaudixPluginWindow::kDesignWidth;
+    static constexpr int kDesignHeight = PlaudixPluginWindow::kDesignHeight;
+    static constexpr double kAspectRatio = 1.2783505154639174;
+    static constexpr int kMinimumWidth = 310;
+    static constexpr int kMinimumHeight = 242;
+    static constexpr int kMaximumWidth = 1240;
+    static constexpr int kMaximumHeight = 970;
+    static constexpr double kMinimumScale = 0.5;
+    static constexpr double kMaximumScale = 2.0;
+    static constexpr int kSaveDelayMs = 1500;
+    static constexpr int kResetDelayMs = 100;
+    static constexpr juce::uint32 kBackgroundColour = 0xFF2C2C2D;
+
+    explicit PlaudixEditor(PlaudixProcessor& processorToUse);
+    ~PlaudixEditor() override;
+
+    void mouseDown(const juce::MouseEvent&) override;
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    std::unique_ptr<PlaudixPluginWindow> window;
+    PlaudixProcessor& processor;
+
+private:
+    void applyScale();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PlaudixEditor)
+};

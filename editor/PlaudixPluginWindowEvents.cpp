@@ -1,0 +1,395 @@
+#include "PlaudixPluginWindow.h"
+
+#include "PlaudixProcessor.h"
+
+namespace
+{
+constexpr int kParameterNameLength = 50;
+constexpr float kLevelFlashThreshold = 0.1f;
+constexpr int kLevelFlashMs = 35;
+constexpr int kSampleLabelCentreX = 442;
+constexpr int kSampleLabelY = 310;
+constexpr int kSampleLabelHeight = 20;
+constexpr int kSampleLabelTicks = 20;
+constexpr int kEditBoxCloseMs = 100;
+
+// Pad area: clicks below this line play; velocity falls from the top of the pad downwards and
+// the note rises from left to right over two octaves around middle C.
+constexpr int kPadTop = 341;
+constexpr float kVelocityTop = 340.0f;
+constexpr float kVelocitySpan = 110.0f;
+constexpr float kMinimumVelocity = 0.1f;
+constexpr int kLowestNote = 48;
+constexpr int kHighestNote = 72;
+
+const char* const kChooserTitle = "Load external WAV file";
+const char* const kLoadFailedMessage =
+    "Error loading the file!\nPlease select a WAV file shorter than 6 seconds";
+
+bool hasSampleExtension(const juce::String& path)
+{
+    return path.endsWithIgnoreCase(".wav") || path.endsWithIgnoreCase(".aiff") ||
+           path.endsWithIgnoreCase(".aif");
+}
+
+void showLoadFailed()
+{
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, kChooserTitle,
+                                           kLoadFailedMessage);
+}
+
+juce::String parameterName(const juce::AudioProcessorParameter* parameter)
+{
+    return parameter->getName(kParameterNameLength);
+}
+} // namespace
+
+//==================================================================================================
+// Refresh
+
+void PlaudixPluginWindow::timerCallback(int timerID)
+{
+    if (timerID == refreshTimerId)
+    {
+        refreshKnobsFromParameters();
+        refreshButtonsFromParameters();
+        refreshCustomSampleLabel();
+        refreshLevelFlash();
+        notificationsButton.setToggleState(notificationWindow.isVisible(), juce::dontSendNotification);
+    }
+    else if (timerID == lockRestoreTimerId)
+    {
+        restoreLockMarks();
+    }
+}
+
+void PlaudixPluginWindow::refreshKnobsFromParameters()
+{
+    for (auto* knob : knobList)
+    {
+        if (knob->parameter == nullptr || knob->mouseHeld)
+            continue;
+        const double value = knob->parameter->getValue();
+        if (knob->getValue() != value)
+            knob->setValue(value, juce::dontSendNotification);
+    }
+}
+
+void PlaudixPluginWindow::refreshButtonsFromParameters()
+{
+    for (auto* button : parameterButtonList)
+        button->updateFromParameter();
+}
+
+void PlaudixPluginWindow::refreshCustomSampleLabel()
+{
+    if (loadButton.isMouseOver(false))
+    {
+        placeCustomSampleLabel();
+        customSampleLabel.setVisible(true);
+    }
+    else if (sampleLabelCountdown >= 1 && sampleLabelCountdown < kSampleLabelTicks)
+    {
+        ++sampleLabelCountdown;
+    }
+    else
+    {
+        customSampleLabel.setVisible(false);
+        sampleLabelCountdown = 0;
+    }
+}
+
+void PlaudixPluginWindow::placeCustomSampleLabel()
+{
+    const int width = customSampleLabel.getFont().getStringWidth(customSampleLabel.getText());
+    customSampleLabel.setBounds(kSampleLabelCentreX - width / 2, kSampleLabelY, width, kSampleLabelHeight);
+}
+
+void PlaudixPluginWindow::refreshLevelFlash()
+{
+    if (processor->outputPeak.load(std::memory_order_relaxed) > kLevelFlashThreshold)
+        pad.animator.fadeIn(&pad, kLevelFlashMs);
+    else if (pad.getAlpha() > 0.0f)
+        pad.animator.fadeOut(&pad, kLevelFlashMs);
+}
+
+//==================================================================================================
+// Locks
+
+void PlaudixPluginWindow::restoreLockMarks()
+{
+    stopTimer(lockRestoreTimerId);
+    const auto& locked = processor->lockedParameters;
+
+    for (auto* knob : knobList)
+    {
+        if (knob->parameter == nullptr || !locked.contains(parameterName(knob->parameter)))
+            continue;
+        if (knob->lockEnabled)
+        {
+            knob->locked = true;
+            knob->randomLocked = true;
+            knob->lockOverlay.setVisible(knob->isVisible() && knob->locked);
+        }
+        else
+        {
+            knob->lockOverlay.setVisible(false);
+        }
+        if (knob->randomLockEnabled)
+            knob->randomLocked = true;
+    }
+
+    for (auto* button : parameterButtonList)
+    {
+        if (button->parameter == nullptr || !button->lockEnabled ||
+            !locked.contains(parameterName(button->parameter)))
+            continue;
+        button->locked = true;
+        button->lockOverlay.toFront(false);
+        button->lockOverlay.setVisible(button->isVisible() && button->lockEnabled && button->locked);
+    }
+}
+
+void PlaudixPluginWindow::actionListenerCallback(const juce::String& message)
+{
+    const bool lockAll = message == "LockParameterAll";
+    const bool unlockAll = message == "unLockParameterAll";
+    if (!lockAll && !unlockAll && message != "LockParameterUpdate")
+        return;
+
+    // The marks saved with the project must be on the controls before the list is rebuilt from
+    // them, or the first lock change would erase every saved lock.
+    if (isTimerRunning(lockRestoreTimerId))
+        restoreLockMarks();
+
+    if (lockAll || unlockAll)
+    {
+        for (auto* knob : knobList)
+        {
+            if (knob->lockEnabled)
+            {
+                knob->locked = lockAll;
+                knob->randomLocked = lockAll;
+                knob->lockOverlay.setVisible(knob->isVisible() && knob->locked);
+            }
+            else
+            {
+                knob->lockOverlay.setVisible(false);
+            }
+            if (knob->randomLockEnabled)
+                knob->randomLocked = lockAll;
+        }
+        for (auto* button : parameterButtonList)
+        {
+            if (button->lockEnabled)
+            {
+                button->locked = lockAll;
+                button->lockOverlay.toFront(false);
+                button->lockOverlay.setVisible(button->isVisible() && button->locked);
+            }
+            else
+            {
+                // A control without the lock facility (the bypass button) stays locked.
+                button->locked = true;
+            }
+        }
+    }
+    updateLockedParameterList();
+}
+
+void PlaudixPluginWindow::updateLockedParameterList()
+{
+    juce::StringArray names;
+    for (auto* knob : knobList)
+        if (knob->parameter != nullptr && knob->locked)
+            names.add(parameterName(knob->parameter));
+    for (auto* button : parameterButtonList)
+        if (button->parameter != nullptr && button->locked)
+            names.add(parameterName(button->parameter));
+
+    processor->lockedParameters = names;
+    processor->lockedParametersText = names.joinIntoString("|");
+}
+
+//==================================================================================================
+// Knobs, buttons and the preset box
+
+void PlaudixPluginWindow::sliderDragStarted(juce::Slider* slider)
+{
+    if (auto* parameter = static_cast<tavir::TavirKnob*>(slider)->parameter)
+        parameter->beginChangeGesture();
+}
+
+void PlaudixPluginWindow::sliderValueChanged(juce::Slider* slider)
+{
+    if (auto* parameter = static_cast<tavir::TavirKnob*>(slider)->parameter)
+        parameter->setValueNotifyingHost(static_cast<float>(slider->getValue()));
+}
+
+void PlaudixPluginWindow::sliderDragEnded(juce::Slider* slider)
+{
+    if (auto* parameter = static_cast<tavir::TavirKnob*>(slider)->parameter)
+        parameter->endChangeGesture();
+}
+
+void PlaudixPluginWindow::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (source != &presetBox)
+        return;
+    const auto path = presetBox.getCurrentPresetPath();
+    if (path.isNotEmpty())
+        processor->loadPresetFromFile(juce::File(path));
+    refreshKnobsFromParameters();
+    updateCustomSampleLabel();
+}
+
+void PlaudixPluginWindow::buttonClicked(juce::Button* button)
+{
+    if (button == &loadButton)
+    {
+        const juce::File current(processor->customSamplePath);
+        const auto start = juce::File::isAbsolutePath(processor->customSamplePath) && current.existsAsFile()
+                               ? current
+                               : globalSettings.getSamplesFolder();
+        fileChooser = std::make_unique<juce::FileChooser>(kChooserTitle, start, "*.wav", true);
+        const auto chooserFlags =
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+        fileChooser->launchAsync(chooserFlags,
+                                 [safeThis = juce::Component::SafePointer<PlaudixPluginWindow>(this)](
+                                     const juce::FileChooser& chooser)
+                                 {
+                                     if (safeThis == nullptr)
+                                         return;
+                                     const auto chosen = chooser.getResult();
+                                     if (chosen.getFullPathName().isEmpty() || !chosen.existsAsFile())
+                                         return;
+                                     if (!safeThis->processor->setCustomSample(chosen.getFullPathName()))
+                                         showLoadFailed();
+                                     safeThis->updateCustomSampleLabel();
+                                 });
+        updateCustomSampleLabel();
+        return;
+    }
+
+    auto* tavirButton = dynamic_cast<tavir::TavirButton*>(button);
+    if (tavirButton == nullptr || tavirButton->parameter == nullptr)
+        return;
+    auto* parameter = tavirButton->parameter;
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost(button->getToggleState() ? 1.0f : 0.0f);
+    parameter->endChangeGesture();
+}
+
+//==================================================================================================
+// Pad, drag and drop, arrow keys
+
+void PlaudixPluginWindow::mouseDown(const juce::MouseEvent& event)
+{
+    const auto position = event.getEventRelativeTo(this).getPosition();
+    if (position.y > kPadTop)
+    {
+        const float velocity = juce::jlimit(
+            kMinimumVelocity, 1.0f, 1.0f - (static_cast<float>(position.y) - kVelocityTop) / kVelocitySpan);
+        const float r = static_cast<float>(position.x) / static_cast<float>(pad.getWidth());
+        int note = 0;
+        if (r < 0.0f)
+            note = kLowestNote;
+        else if (r > 1.0f)
+            note = kHighestNote;
+        else
+            note = juce::roundToInt(r * 24.0f - 12.0f + 60.0f);
+        processor->keyboardState.noteOn(1, note, velocity);
+    }
+
+    for (auto* knob : knobList)
+        if (knob->editBox != nullptr)
+            knob->editBox->startTimer(kEditBoxCloseMs);
+}
+
+bool PlaudixPluginWindow::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    for (const auto& path : files)
+        if (hasSampleExtension(path))
+            return true;
+    return false;
+}
+
+void PlaudixPluginWindow::fileDragEnter(const juce::StringArray&, int, int)
+{
+    dropZone.setVisible(true);
+}
+
+void PlaudixPluginWindow::fileDragMove(const juce::StringArray&, int, int)
+{
+    dropZone.setVisible(true);
+}
+
+void PlaudixPluginWindow::fileDragExit(const juce::StringArray&)
+{
+    dropZone.setVisible(false);
+}
+
+void PlaudixPluginWindow::filesDropped(const juce::StringArray& files, int, int)
+{
+    juce::String chosen;
+    for (const auto& path : files)
+        if (hasSampleExtension(path))
+            chosen = path;
+
+    if (chosen.isNotEmpty() && !processor->setCustomSample(chosen))
+        showLoadFailed();
+    updateCustomSampleLabel();
+    dropZone.setVisible(false);
+}
+
+bool PlaudixPluginWindow::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    if (processor->renderColumn.load(std::memory_order_relaxed) != PlaudixProcessor::kColumnCustom)
+        return false;
+
+    const bool right =
+        key == juce::KeyPress::rightKey && juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::rightKey);
+    const bool left =
+        key == juce::KeyPress::leftKey && juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::leftKey);
+    if (!right && !left)
+        return false;
+    if (customSampleFiles.isEmpty())
+        return true;
+
+    const int count = customSampleFiles.size();
+    customSampleIndex = right ? (customSampleIndex + 1) % count : (customSampleIndex + count - 1) % count;
+
+    const juce::String path = customSampleFiles[customSampleIndex];
+    if (path.isEmpty() || !juce::File(path).existsAsFile())
+    {
+        scanCustomSampleFolder();
+        return true;
+    }
+
+    if (!processor->setCustomSample(path))
+        showLoadFailed();
+    updateCustomSampleLabel();
+    sampleLabelCountdown = 1;
+    customSampleLabel.setVisible(true);
+    placeCustomSampleLabel();
+    return true;
+}
+
+void PlaudixPluginWindow::scanCustomSampleFolder()
+{
+    customSampleFiles.clear();
+    const juce::File folder(processor->customSamplesFolder);
+    if (!juce::File::isAbsolutePath(processor->customSamplesFolder) || !folder.isDirectory())
+        return;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.wav"))
+        customSampleFiles.add(file.getFullPathName());
+    customSampleFiles.sortNatural();
+}
+
+void PlaudixPluginWindow::updateCustomSampleLabel()
+{
+    const auto& path = processor->customSamplePath;
+    const bool exists = juce::File::isAbsolutePath(path) && juce::File(path).existsAsFile();
+    customSampleLabel.setText(exists ? juce::File(path).getFileNameWithoutExtension() : juce::String(),
+                              juce::dontSendNotification);
+}
