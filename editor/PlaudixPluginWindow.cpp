@@ -157,8 +157,9 @@ void PlaudixPluginWindow::setUpKnobs()
     {
         knobList.add(&place.knob);
         addAndMakeVisible(place.knob);
-        // A copy, so that a later adjustment of the shared images cannot reach a knob half-way.
-        place.knob.setup(place.parameter, place.filmstrip.createCopy(), place.frames, place.x, place.y,
+        // The loader replaces its images rather than changing them, so the knob's handle keeps the
+        // pixels it was given.
+        place.knob.setup(place.parameter, place.filmstrip, place.frames, place.x, place.y,
                          juce::Slider::RotaryHorizontalVerticalDrag);
     }
     sourceKnob.setKnobRange(0.0, 1.0, 0.25);

@@ -27,9 +27,10 @@ cmake --build "$build" --parallel "$jobs"
 
 (cd "$build" && xvfb-run -a ctest --output-on-failure --no-tests=error --parallel "$jobs")
 
+# The editor's benchmark opens windows, so every benchmark runs under a virtual display.
 for bench in "$build"/bench/*/*_bench; do
     [[ -x "$bench" ]] || continue
-    "$bench" --benchmark_min_time=0.01
+    xvfb-run -a "$bench" --benchmark_min_time=0.01
 done
 
 # --- Sanitizer settings shared by stages 2 to 4 -----------------------------------------------

@@ -1,5 +1,6 @@
 #include "WindowManagerAtoms.h"
 #include "HostedPluginTest.h"
+#include "MessagePump.h"
 #include "SignalChecks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -272,5 +273,41 @@ TEST_F(ValidationTest, EditorOpensAndClosesRepeatedlyWhilePlaying)
     }
     first.reset();
     other.reset();
+}
+// The host shows the plug-in's own editor at its design size, keeps it while the host automates
+// and plays (the editor's refresh runs meanwhile), and resizes it with the aspect ratio kept.
+TEST_F(ValidationTest, EditorIsThePlugInsOwnAtItsDesignSizeAndFollowsHostResizes)
+{
+    if (!windowManagerAtomsCreated)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    auto& instance = plugin->getInstance();
+    plugin->prepare(44100.0, 512);
+    auto* decay = plugin->findParameterByName("Decay");
+    ASSERT_NE(decay, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor(instance.createEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getWidth(), 620);
+    EXPECT_EQ(editor->getHeight(), 485);
+    editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible(true);
+
+    juce::MidiBuffer notes;
+    notes.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
+    for (int step = 0; step < 10; ++step)
+    {
+        decay->beginChangeGesture();
+        decay->setValueNotifyingHost(static_cast<float>(step) / 10.0f);
+        decay->endChangeGesture();
+        EXPECT_GT(SignalChecks::peak(plugin->render(4, step == 0 ? notes : juce::MidiBuffer())), 0.0f);
+        plaudix::test::pumpMessagesFor(60);
+    }
+
+    editor->setSize(930, 728);
+    plaudix::test::pumpMessagesFor(100);
+    EXPECT_EQ(editor->getWidth(), 930);
+    EXPECT_EQ(editor->getHeight(), 728);
+    editor.reset();
+    plaudix::test::pumpMessagesFor(50);
 }
 } // namespace

@@ -1,0 +1,147 @@
+// Times what a user waits for and what an open editor costs the host's message thread: opening the
+// editor (the first time in the process, when the shared images are decoded, and again), and the
+// message thread's CPU time per second of wall-clock time while the editor sits on screen idle,
+// and while the host automates four parameters. CPU use is reported as "cpu_percent" of one core.
+// Needs an X display (run under xvfb-run).
+
+#include "MessagePump.h"
+#include "PlaudixEditor.h"
+#include "ProcessorFixture.h"
+#include "WindowManagerAtoms.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <ctime>
+#include <memory>
+#include <thread>
+
+namespace
+{
+plaudix::test::ProcessorFixture& fixture()
+{
+    static plaudix::test::ProcessorFixture instance;
+    return instance;
+}
+
+std::unique_ptr<PlaudixProcessor> makeProcessor()
+{
+    auto processor = fixture().createProcessor();
+    processor->prepareToPlay(48000.0, 512);
+    return processor;
+}
+
+std::unique_ptr<juce::AudioProcessorEditor> openEditor(PlaudixProcessor& processor)
+{
+    return std::unique_ptr<juce::AudioProcessorEditor>(processor.createEditor());
+}
+
+// Runs the message loop as a host's does, sleeping until the next event (the test pumps poll).
+void runMessageLoopFor(double seconds)
+{
+    const double end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue(false);
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1.0e-9;
+}
+
+// Must run first: the first editor of the process decodes the shared images.
+void BM_EditorOpenFirst(benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    for (auto _ : state)
+    {
+        auto editor = openEditor(*processor);
+        benchmark::DoNotOptimize(editor.get());
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorOpenFirst)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_EditorOpenAgain(benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    for (auto _ : state)
+    {
+        auto editor = openEditor(*processor);
+        benchmark::DoNotOptimize(editor.get());
+        state.PauseTiming();
+        editor.reset();
+        plaudix::test::pumpMessagesFor(1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorOpenAgain)->Unit(benchmark::kMillisecond);
+
+// Each iteration is one second of wall-clock time on screen; range(0) parameters are automated
+// from another thread every 10 ms, as a host's automation does.
+void BM_EditorOnScreen(benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    auto editor = openEditor(*processor);
+    editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible(true);
+    plaudix::test::pumpMessagesFor(2000); // past the opening's timed save and first paints
+
+    juce::AudioProcessorParameter* automated[] = {processor->decayParam, processor->toneFreqParam,
+                                                  processor->reverbParam, processor->gainParam};
+    const int numAutomated = static_cast<int>(state.range(0));
+    std::atomic<bool> stop{false};
+    std::thread automation(
+        [&]
+        {
+            float phase = 0.0f;
+            while (!stop)
+            {
+                phase = phase >= 1.0f ? 0.0f : phase + 0.01f;
+                for (int i = 0; i < numAutomated; ++i)
+                    automated[i]->setValueNotifyingHost(phase);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+
+    double cpu = 0.0;
+    double wall = 0.0;
+    for (auto _ : state)
+    {
+        const double cpuStart = threadCpuSeconds();
+        const double wallStart = juce::Time::getMillisecondCounterHiRes();
+        runMessageLoopFor(1.0);
+        cpu += threadCpuSeconds() - cpuStart;
+        wall += (juce::Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
+    }
+    stop = true;
+    automation.join();
+    state.counters["cpu_percent"] = 100.0 * cpu / wall;
+    editor.reset();
+}
+BENCHMARK(BM_EditorOnScreen)
+    ->ArgName("automated")
+    ->Arg(0)
+    ->Arg(4)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!plaudix::test::internWindowManagerAtoms())
+    {
+        std::fprintf(stderr, "editor_bench needs an X display (run under xvfb-run)\n");
+        return 1;
+    }
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
