@@ -307,6 +307,10 @@ TEST_F(ValidationTest, EditorIsThePlugInsOwnAtItsDesignSizeAndFollowsHostResizes
     plaudix::test::pumpMessagesFor(100);
     EXPECT_EQ(editor->getWidth(), 930);
     EXPECT_EQ(editor->getHeight(), 728);
+    // JUCE's host answers each resize of the embedded view with a deferred call on its embedding
+    // object; a host that closes the window the moment it resized it would run that call on a
+    // deleted object, so the window is closed once those calls are through, as a user would.
+    plaudix::test::pumpMessagesFor(500);
     editor.reset();
     plaudix::test::pumpMessagesFor(50);
 }
