@@ -4,6 +4,8 @@
 #include "EmbeddedResources.h"
 #include "GlobalSettings.h"
 
+#include <algorithm>
+
 namespace
 {
 // Never owns the loader: it only lets a further instance find the live one.
@@ -70,30 +72,51 @@ SharedData::Images SharedData::decodeImages()
 void SharedData::reload(float newBrightness, float newContrast, std::function<void()> newCompletion,
                         const void* owner)
 {
-    const bool runOnLoaderThread = newCompletion != nullptr;
+    const bool onLoaderThread = newCompletion != nullptr;
+    Adjustment adjustment;
     {
-        const juce::ScopedLock lock(settingsLock);
+        const juce::ScopedLock lock(stateLock);
         brightness = newBrightness;
         contrast = newContrast;
-        completion = std::move(newCompletion);
-        completionOwner = runOnLoaderThread ? owner : nullptr;
+        adjustment = {newBrightness, newContrast, ++requestedGeneration};
+
+        if (onLoaderThread)
+        {
+            // An owner waits for one completion: its newest. One taken for an older run and not yet
+            // called is dropped too, since this request has newer values.
+            const auto sameOwner = [owner](const PendingCompletion& entry)
+            { return owner != nullptr && entry.owner == owner; };
+            pending.erase(std::remove_if(pending.begin(), pending.end(), sameOwner), pending.end());
+            delivering.erase(std::remove_if(delivering.begin(), delivering.end(), sameOwner),
+                             delivering.end());
+            pending.push_back({owner, std::move(newCompletion)});
+        }
     }
 
-    // A start while a reload runs does nothing; the running one reads the values stored above.
-    if (runOnLoaderThread)
+    if (onLoaderThread)
+    {
+        // The thread, once started, waits for requests until the loader is stopped; a request can
+        // therefore never fall between a run that ends and a start that finds the thread busy.
         startThread(juce::Thread::Priority::normal);
+        notify();
+    }
     else
-        run();
+    {
+        reloadFor(adjustment);
+    }
 }
 
 void SharedData::clearCompletion(const void* owner)
 {
-    const juce::ScopedLock lock(settingsLock);
-    if (owner != nullptr && owner == completionOwner)
-    {
-        completion = nullptr;
-        completionOwner = nullptr;
-    }
+    if (owner == nullptr)
+        return;
+
+    const juce::ScopedLock lock(stateLock);
+    const auto sameOwner = [owner](const PendingCompletion& entry) { return entry.owner == owner; };
+    pending.erase(std::remove_if(pending.begin(), pending.end(), sameOwner), pending.end());
+    delivering.erase(std::remove_if(delivering.begin(), delivering.end(), sameOwner), delivering.end());
+    if (deliveringOwner == owner)
+        deliveryCancelled = true;
 }
 
 std::function<void()> SharedData::lockedOnMessageThread(std::function<void()> action)
@@ -103,54 +126,123 @@ std::function<void()> SharedData::lockedOnMessageThread(std::function<void()> ac
         // Watching the loader lets a stop end the wait, so the destructor never waits on a
         // message thread that is itself waiting for the loader.
         const juce::MessageManagerLock messageLock(this);
-        if (messageLock.lockWasGained())
+        // The window may have closed while this waited: clearCompletion runs on the message thread,
+        // so with the lock held it has either run already or cannot run until the action is done.
+        if (messageLock.lockWasGained() && currentDeliveryIsWanted())
             action();
     };
 }
 
+bool SharedData::currentDeliveryIsWanted()
+{
+    const juce::ScopedLock lock(stateLock);
+    return juce::Thread::getCurrentThread() != this || !deliveryCancelled;
+}
+
 SharedData::Images SharedData::getImages() const
 {
-    const juce::ScopedLock lock(imageLock);
+    const juce::ScopedLock lock(stateLock);
     return images;
+}
+
+void SharedData::setReloadObserver(ReloadObserver observer)
+{
+    const juce::ScopedLock lock(stateLock);
+    reloadObserver = std::move(observer);
 }
 
 void SharedData::run()
 {
+    while (!threadShouldExit())
+    {
+        Adjustment newest;
+        bool reloadNeeded = false;
+        bool anyoneWaiting = false;
+        {
+            const juce::ScopedLock lock(stateLock);
+            newest = {brightness, contrast, requestedGeneration};
+            reloadNeeded = requestedGeneration != appliedGeneration;
+            anyoneWaiting = !pending.empty();
+        }
+
+        if (!reloadNeeded && !anyoneWaiting)
+        {
+            wait(-1);
+            continue;
+        }
+
+        if (reloadNeeded && !reloadFor(newest))
+            return;
+
+        {
+            const juce::ScopedLock lock(stateLock);
+            // Asked for again while this run decoded: the waiting windows are called only after
+            // one more run has put the newest values in.
+            if (requestedGeneration != appliedGeneration)
+                continue;
+            delivering = std::move(pending);
+            pending.clear();
+        }
+        deliverCompletions();
+    }
+}
+
+bool SharedData::reloadFor(const Adjustment& adjustment)
+{
+    ReloadObserver observer;
+    {
+        const juce::ScopedLock lock(stateLock);
+        observer = reloadObserver;
+    }
+    if (observer)
+        observer(adjustment.brightness, adjustment.contrast);
+
     auto reloaded = decodeImages();
     if (threadShouldExit())
-        return;
+        return false;
 
-    float adjustBrightness = 0.0f;
-    float adjustContrast = 0.0f;
-    {
-        const juce::ScopedLock lock(settingsLock);
-        adjustBrightness = brightness;
-        adjustContrast = contrast;
-    }
-
-    if (adjustBrightness != 0.0f || adjustContrast != 0.0f)
+    if (adjustment.brightness != 0.0f || adjustment.contrast != 0.0f)
     {
         for (auto* image : {&reloaded.background, &reloaded.buttonOn, &reloaded.buttonOff,
                             &reloaded.standardKnob, &reloaded.steppedKnob, &reloaded.slider})
         {
             if (threadShouldExit())
-                return;
-            *image = tavir::applyBrightnessContrast(*image, adjustBrightness, adjustContrast);
+                return false;
+            *image = tavir::applyBrightnessContrast(*image, adjustment.brightness, adjustment.contrast);
         }
     }
 
+    // A reload on the caller's thread and one on the loader thread may overlap; the later request
+    // wins whichever finishes last.
+    const juce::ScopedLock lock(stateLock);
+    if (adjustment.generation >= appliedGeneration)
     {
-        const juce::ScopedLock lock(imageLock);
         std::swap(images, reloaded);
+        appliedGeneration = adjustment.generation;
+    }
+    return true;
+}
+
+void SharedData::deliverCompletions()
+{
+    while (!threadShouldExit())
+    {
+        // Called outside the lock, so a window clearing its completion never waits for a call that
+        // has already begun.
+        std::function<void()> completion;
+        {
+            const juce::ScopedLock lock(stateLock);
+            if (delivering.empty())
+                break;
+            deliveringOwner = delivering.front().owner;
+            deliveryCancelled = false;
+            completion = std::move(delivering.front().completion);
+            delivering.erase(delivering.begin());
+        }
+        completion();
     }
 
-    // Called outside the lock through a copy, so a window clearing its completion never waits for
-    // a call that has already begun.
-    std::function<void()> finished;
-    {
-        const juce::ScopedLock lock(settingsLock);
-        finished = completion;
-    }
-    if (finished)
-        finished();
+    const juce::ScopedLock lock(stateLock);
+    delivering.clear();
+    deliveringOwner = nullptr;
 }

@@ -226,32 +226,172 @@ TEST(SharedDataTest, StoppingTheLoaderAbandonsACompletionWaitingForTheMessageThr
     EXPECT_FALSE(actionRan.load());
 }
 
-TEST(SharedDataTest, OnlyTheOwnerClearsTheStoredCompletion)
+// Holds the loader's first reload at its start until released, and records the adjustment of
+// every reload the loader thread runs.
+class HeldReloads
+{
+public:
+    explicit HeldReloads(SharedData& loaderToWatch) : loader(loaderToWatch)
+    {
+        loader.setReloadObserver(
+            [this](float brightness, float contrast)
+            {
+                {
+                    const juce::ScopedLock lock(recordLock);
+                    adjustments.push_back({brightness, contrast});
+                }
+                started.signal();
+                if (holdFirst.exchange(false))
+                    release.wait(waitTimeoutMs);
+            });
+    }
+
+    ~HeldReloads()
+    {
+        release.signal();
+        loader.setReloadObserver({});
+    }
+
+    bool waitForFirstStart() { return started.wait(waitTimeoutMs); }
+    void releaseFirst() { release.signal(); }
+
+    std::vector<std::pair<float, float>> runs() const
+    {
+        const juce::ScopedLock lock(recordLock);
+        return adjustments;
+    }
+
+private:
+    SharedData& loader;
+    std::atomic<bool> holdFirst{true};
+    juce::WaitableEvent started;
+    juce::WaitableEvent release;
+    juce::CriticalSection recordLock;
+    std::vector<std::pair<float, float>> adjustments;
+};
+
+TEST(SharedDataTest, RequestsDuringARunAreServedByOneMoreRunAndEveryWindowIsCalledOnce)
 {
     auto loader = SharedData::getShared();
+    HeldReloads reloads(*loader);
+    const int windowA = 0;
+    const int windowB = 0;
+
+    std::atomic<int> callsA{0};
+    std::atomic<int> firstCallsA{0};
+    std::atomic<int> callsB{0};
+    std::atomic<float> brightnessSeenByB{-1.0f};
+    loader->reload(
+        0.1f, 0.0f, [&] { ++firstCallsA; }, &windowA);
+    ASSERT_TRUE(reloads.waitForFirstStart());
+
+    // While the first run is held: A asks again (its newer completion replaces its first one),
+    // then B asks twice with newer values still.
+    loader->reload(
+        0.2f, 0.0f, [&] { ++callsA; }, &windowA);
+    loader->reload(
+        0.25f, 0.05f, [&] { ++callsB; }, &windowB);
+    loader->reload(
+        testBrightness, 0.0f,
+        [&]
+        {
+            brightnessSeenByB = testBrightness;
+            ++callsB;
+        },
+        &windowB);
+    reloads.releaseFirst();
+
+    ASSERT_TRUE(pumpMessagesUntil([&] { return callsA.load() + callsB.load() == 2; }));
+    // A late extra call would show up here.
+    juce::Thread::sleep(50);
+
+    EXPECT_EQ(firstCallsA.load(), 0);
+    EXPECT_EQ(callsA.load(), 1);
+    EXPECT_EQ(callsB.load(), 1);
+    EXPECT_EQ(brightnessSeenByB.load(), testBrightness);
+    const std::vector<std::pair<float, float>> expectedRuns{{0.1f, 0.0f}, {testBrightness, 0.0f}};
+    EXPECT_EQ(reloads.runs(), expectedRuns);
+}
+
+TEST(SharedDataTest, WindowsCalledBackCarryTheNewestImages)
+{
+    auto loader = SharedData::getShared();
+    loader->reload(0.0f, 0.0f, {});
+    const auto decoded = loader->getImages();
+    HeldReloads reloads(*loader);
     const int windowA = 0;
     const int windowB = 0;
 
     std::atomic<int> calls{0};
-    juce::WaitableEvent firstCall;
+    std::vector<juce::Image> seen(2);
     loader->reload(
-        0.0f, 0.0f,
+        -0.2f, 0.0f,
         [&]
         {
+            seen[0] = loader->getImages().buttonOn;
             ++calls;
-            firstCall.signal();
         },
         &windowA);
-    ASSERT_TRUE(firstCall.wait(waitTimeoutMs));
-    ASSERT_TRUE(loader->waitForThreadToExit(waitTimeoutMs));
+    ASSERT_TRUE(reloads.waitForFirstStart());
+    loader->reload(
+        testBrightness, 0.0f,
+        [&]
+        {
+            seen[1] = loader->getImages().buttonOn;
+            ++calls;
+        },
+        &windowB);
+    reloads.releaseFirst();
 
-    // The completion stays stored after its call, until its own window clears it.
-    loader->clearCompletion(&windowB);
-    loader->run();
-    EXPECT_EQ(calls.load(), 2);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return calls.load() == 2; }));
+    for (const auto& image : seen)
+        EXPECT_TRUE(channelsRaisedBy(decoded.buttonOn, image, brightnessStep));
+}
 
-    loader->clearCompletion(&windowA);
-    loader->run();
-    EXPECT_EQ(calls.load(), 2);
+TEST(SharedDataTest, AClearedWindowIsNeverCalled)
+{
+    auto loader = SharedData::getShared();
+    const int closedWindow = 0;
+    const int openWindow = 0;
+
+    // Cleared while its reload runs.
+    {
+        HeldReloads reloads(*loader);
+        std::atomic<bool> closedCalled{false};
+        std::atomic<bool> openCalled{false};
+        loader->reload(
+            0.1f, 0.0f, [&] { closedCalled = true; }, &closedWindow);
+        ASSERT_TRUE(reloads.waitForFirstStart());
+        loader->reload(
+            0.1f, 0.0f, [&] { openCalled = true; }, &openWindow);
+        loader->clearCompletion(&closedWindow);
+        reloads.releaseFirst();
+
+        ASSERT_TRUE(pumpMessagesUntil([&] { return openCalled.load(); }));
+        juce::Thread::sleep(50);
+        EXPECT_FALSE(closedCalled.load());
+    }
+
+    // Cleared while its completion waits for the message thread: this thread is the message
+    // thread and clears before it lets the completion in.
+    std::atomic<bool> actionRan{false};
+    juce::WaitableEvent reachedCompletion;
+    auto locked = loader->lockedOnMessageThread([&] { actionRan = true; });
+    loader->reload(
+        0.0f, 0.0f,
+        [&reachedCompletion, locked]
+        {
+            reachedCompletion.signal();
+            locked();
+        },
+        &closedWindow);
+    ASSERT_TRUE(reachedCompletion.wait(waitTimeoutMs));
+    loader->clearCompletion(&closedWindow);
+
+    // A later request is still served, so the loader is not stuck behind the dropped completion.
+    std::atomic<bool> laterCalled{false};
+    loader->reload(0.0f, 0.0f, loader->lockedOnMessageThread([&] { laterCalled = true; }), &openWindow);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return laterCalled.load(); }));
+    EXPECT_FALSE(actionRan.load());
 }
 } // namespace
