@@ -26,7 +26,6 @@ constexpr const char* kVersionKey = "Version";
 constexpr const char* kPresetNameKey = "Preset";
 constexpr const char* kParameterLockKey = "ParameterLock";
 constexpr const char* kRandomLockKey = "RandomLock";
-constexpr const char* kLockSeparator = "|";
 
 // Every file that savePresetToFile writes starts with the XML declaration and then the preset tag,
 // so the load marker recognises an XML document and the save marker the tag's suffix.
@@ -211,6 +210,7 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
     }
 
     juce::String sampleToLocate;
+    const juce::StringArray locked = getLockedParameters();
     {
         const juce::ScopedLock lock(getCallbackLock());
         releaseResources();
@@ -248,7 +248,7 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
 
             const juce::String key = attributeKey(*parameter);
             if (fromPresetFile &&
-                (key == kBypassKey || lockedParameters.contains(parameter->getName(kParameterNameLength))))
+                (key == kBypassKey || locked.contains(parameter->getName(kParameterNameLength))))
                 continue;
 
             const float defaultValue = parameter->getDefaultValue();
@@ -273,9 +273,12 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
 void PlaudixProcessor::getStateInformation(juce::MemoryBlock& destination)
 {
     juce::XmlElement element = getPresetXML({});
-    element.setAttribute(kPresetNameKey, presetName);
-    element.setAttribute(kParameterLockKey, lockedParametersText);
-    element.setAttribute(kRandomLockKey, randomLockText);
+    {
+        const juce::ScopedLock lock(presetStateLock);
+        element.setAttribute(kPresetNameKey, presetName);
+        element.setAttribute(kParameterLockKey, lockedParametersText);
+        element.setAttribute(kRandomLockKey, randomLockText);
+    }
     copyXmlToBinary(element, destination);
 }
 
@@ -305,10 +308,13 @@ void PlaudixProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (!element->getTagName().equalsIgnoreCase(presetTagName(globalSettings)))
         return;
 
-    presetName = element->getStringAttribute(kPresetNameKey, {});
-    lockedParametersText = element->getStringAttribute(kParameterLockKey, {});
-    lockedParameters.clear();
-    lockedParameters.addTokens(lockedParametersText, kLockSeparator, "");
+    {
+        const juce::ScopedLock lock(presetStateLock);
+        presetName = element->getStringAttribute(kPresetNameKey, {});
+        lockedParametersText = element->getStringAttribute(kParameterLockKey, {});
+        lockedParameters.clear();
+        lockedParameters.addTokens(lockedParametersText, kLockSeparator, "");
+    }
 
     setPresetXML(element.get(), false);
 }
@@ -326,7 +332,7 @@ juce::Result PlaudixProcessor::savePresetToFile(const juce::File& file)
 
 void PlaudixProcessor::loadPresetFromFile(const juce::File& file)
 {
-    presetName = file.getFullPathName();
+    setPresetName(file.getFullPathName());
 
     if (!file.existsAsFile() || file.getSize() < 1 || file.getSize() > kMaxPresetFileBytes ||
         !headContains(file, kLoadMarker))

@@ -7,6 +7,38 @@ TavirProcessor::TavirProcessor(const juce::String& productDisplayName, const juc
 
 TavirProcessor::~TavirProcessor() = default;
 
+juce::String TavirProcessor::getPresetName() const
+{
+    const juce::ScopedLock lock(presetStateLock);
+    return presetName;
+}
+
+void TavirProcessor::setPresetName(const juce::String& name)
+{
+    const juce::ScopedLock lock(presetStateLock);
+    presetName = name;
+}
+
+juce::StringArray TavirProcessor::getLockedParameters() const
+{
+    const juce::ScopedLock lock(presetStateLock);
+    return lockedParameters;
+}
+
+juce::String TavirProcessor::getLockedParametersText() const
+{
+    const juce::ScopedLock lock(presetStateLock);
+    return lockedParametersText;
+}
+
+void TavirProcessor::setLockedParameters(const juce::StringArray& names)
+{
+    const auto text = names.joinIntoString(kLockSeparator);
+    const juce::ScopedLock lock(presetStateLock);
+    lockedParameters = names;
+    lockedParametersText = text;
+}
+
 bool TavirProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     if (layouts.inputBuses.isEmpty() || layouts.outputBuses.isEmpty())

@@ -36,6 +36,18 @@ public:
 
     virtual void setBypass(bool shouldBeBypassed);
 
+    // The current preset and the locks are read and written by the host's state calls on the
+    // host's threads and by the window on the message thread; off the constructing thread, go
+    // through these, which hold presetStateLock as the state calls do.
+    juce::String getPresetName() const;
+    void setPresetName(const juce::String& name);
+    juce::StringArray getLockedParameters() const;
+    juce::String getLockedParametersText() const;
+    // Stores the names and their text (joined by kLockSeparator) together.
+    void setLockedParameters(const juce::StringArray& names);
+
+    static constexpr const char* kLockSeparator = "|";
+
     const juce::String displayName;
 
     std::atomic<bool> bypassed{false};
@@ -46,6 +58,8 @@ public:
     juce::StringArray lockedParameters;
     juce::String randomLockText;
     juce::String lockedParametersText;
+    // Guards presetName, lockedParameters, lockedParametersText and randomLockText.
+    mutable juce::CriticalSection presetStateLock;
     // Written by prepareToPlay, read by the parameter dispatcher on any thread.
     std::atomic<double> sampleRate{kDefaultSampleRate};
     std::atomic<int> blockSize{kDefaultBlockSize};

@@ -1,6 +1,8 @@
 #include "PresetTestFixture.h"
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using namespace preset_test;
 
@@ -91,9 +93,8 @@ protected:
         processor->setOneShot(false);
         processor->setRoundRobin(false);
         processor->limiter = true;
-        processor->presetName = "/presets/Snappy.mvp";
-        processor->lockedParameters = juce::StringArray{"Gain", "Tone Freq"};
-        processor->lockedParametersText = "Gain|Tone Freq";
+        processor->setPresetName("/presets/Snappy.mvp");
+        processor->setLockedParameters({"Gain", "Tone Freq"});
     }
 
     juce::File customSample;
@@ -121,9 +122,9 @@ TEST_F(PresetStateTest, StateRestoresEveryValueOptionSampleAndLockInAFreshProces
     EXPECT_EQ(restored->synths[PlaudixProcessor::kMainRow][PlaudixProcessor::kColumnCustom]->getNumSounds(),
               PlaudixProcessor::kNumPositions);
     EXPECT_EQ(restored->renderColumn.load(), PlaudixProcessor::kColumnCustom);
-    EXPECT_EQ(restored->presetName, "/presets/Snappy.mvp");
-    EXPECT_EQ(restored->lockedParameters, (juce::StringArray{"Gain", "Tone Freq"}));
-    EXPECT_EQ(restored->lockedParametersText, "Gain|Tone Freq");
+    EXPECT_EQ(restored->getPresetName(), "/presets/Snappy.mvp");
+    EXPECT_EQ(restored->getLockedParameters(), (juce::StringArray{"Gain", "Tone Freq"}));
+    EXPECT_EQ(restored->getLockedParametersText(), "Gain|Tone Freq");
 
     EXPECT_EQ(stateOf(*restored), state) << "saving the restored state gives the same bytes";
 }
@@ -282,5 +283,33 @@ TEST_F(PresetStateTest, PastingTextThatIsNotAPresetChangesNothing)
         Snapshot::of(*processor).expectEqual(before);
         EXPECT_FALSE(processor->isSuspended());
     }
+}
+// The window changes the preset name and the locks on the message thread while the host saves and
+// restores its state on a thread of its own; the reference-counted texts must never be copied and
+// replaced at once (the sanitizer stages catch that).
+TEST_F(PresetStateTest, PresetNameAndLockWritesRaceNoStateCall)
+{
+    std::atomic<bool> stateCallsDone{false};
+    std::thread window(
+        [this, &stateCallsDone]
+        {
+            for (int round = 0; !stateCallsDone.load(); ++round)
+            {
+                processor->setPresetName("/presets/Window " + juce::String(round) + ".mvp");
+                processor->setLockedParameters(round % 2 == 0 ? juce::StringArray{"Gain", "Decay"}
+                                                              : juce::StringArray{"Tone Freq"});
+                EXPECT_TRUE(processor->getPresetName().startsWith("/presets/"));
+            }
+        });
+
+    for (int round = 0; round < 100; ++round)
+    {
+        const juce::MemoryBlock state = stateOf(*processor);
+        processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    }
+    stateCallsDone = true;
+    window.join();
+
+    EXPECT_EQ(processor->getLockedParametersText(), processor->getLockedParameters().joinIntoString("|"));
 }
 } // namespace
