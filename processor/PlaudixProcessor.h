@@ -18,6 +18,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // The clap instrument: seven layer synthesisers per source family (six delayed repetitions and the
@@ -151,9 +152,29 @@ public:
 
     //==============================================================================================
     // WAV export
+    // Told on the message thread, once an export has ended, whether target now holds the clap.
+    using ExportFinished = std::function<void(const juce::File& target, bool written)>;
+    static constexpr const char* kExportFilePrefix = "Plaudix-Bounce";
+    static constexpr const char* kExportFileSuffix = ".wav";
+
+    void setExportFile(const juce::File& target);
+    // Exports one clap into target on the processor's thread and tells onFinished how it went.
+    // False, with nothing stored or started, while an earlier export still runs.
+    bool startExport(const juce::File& target, ExportFinished onFinished);
     void run() override;
-    void renderBounce(const juce::File& target);
+    // True when target holds the whole clap; otherwise an earlier file there is left as it was.
+    bool renderBounce(const juce::File& target);
     void renderClapsOffline(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
+
+    // The file the export chooser proposes: kExportFilePrefix + kExportFileSuffix in the folder,
+    // numbered "(2)", "(3)" ... before the extension while that name is taken.
+    static juce::File nextFreeExportFile(const juce::File& folder);
+    // The folder of the custom sample while one is set and its folder exists, else the first
+    // existing fallback; the root folder is never proposed.
+    static juce::File exportFolderFor(const juce::String& customSamplePath,
+                                      const juce::Array<juce::File>& fallbackFolders);
+    // Both of the above, with the user's documents, home and temporary folders as the fallbacks.
+    juce::File defaultExportFile();
 
     //==============================================================================================
     // Global settings
@@ -210,7 +231,9 @@ public:
     tavir::PluginNotifications notifications;
     std::unique_ptr<tavir::TavirLookAndFeel> lookAndFeel;
     std::shared_ptr<SharedData> sharedData;
+    // Set through setExportFile or startExport; the export thread reads both under exportLock.
     juce::File exportFile;
+    ExportFinished exportFinished;
     // Held by a running export for its whole render and by every preset and sample change, which
     // would otherwise resume processing (letting the audio thread render the same voices, filter
     // and reverb at once) or reset the reverb under the export's feet. Taken before the callback

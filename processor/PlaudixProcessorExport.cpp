@@ -1,5 +1,7 @@
 #include "PlaudixProcessor.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int kExportChannels = 2;
@@ -9,6 +11,8 @@ constexpr size_t kExportStreamBufferBytes = 16384;
 constexpr int kExportMidiChannel = 1;
 constexpr int kExportNote = 60;
 constexpr float kExportVelocity = 1.0f;
+// Far shorter than any render, far longer than a thread takes to end after its last statement.
+constexpr int kFinishingExportWaitMs = 50;
 
 // One second of clap plus up to one more second, as "Decay" sets it.
 int exportLengthSamples(double sampleRateHz, float decayNormalised)
@@ -18,16 +22,50 @@ int exportLengthSamples(double sampleRateHz, float decayNormalised)
 }
 } // namespace
 
-void PlaudixProcessor::run()
+void PlaudixProcessor::setExportFile(const juce::File& target)
 {
-    const juce::File target = exportFile;
-    if (target.getFullPathName().isEmpty())
-        return;
-
-    renderBounce(target);
+    const juce::ScopedLock lock(exportLock);
+    exportFile = target;
 }
 
-void PlaudixProcessor::renderBounce(const juce::File& target)
+bool PlaudixProcessor::startExport(const juce::File& target, ExportFinished onFinished)
+{
+    // Checked first: storing would wait for the running export, and its callback would be lost.
+    // A thread that has just reported its export is given a moment to end.
+    if (isThreadRunning() && !waitForThreadToExit(kFinishingExportWaitMs))
+        return false;
+
+    {
+        const juce::ScopedLock lock(exportLock);
+        exportFile = target;
+        exportFinished = std::move(onFinished);
+    }
+    if (startThread())
+        return true;
+
+    const juce::ScopedLock lock(exportLock);
+    exportFinished = nullptr;
+    return false;
+}
+
+void PlaudixProcessor::run()
+{
+    juce::File target;
+    ExportFinished finished;
+    {
+        const juce::ScopedLock lock(exportLock);
+        target = exportFile;
+        finished = std::exchange(exportFinished, nullptr);
+    }
+
+    const bool written = target.getFullPathName().isNotEmpty() && renderBounce(target);
+
+    if (finished)
+        juce::MessageManager::callAsync([finished = std::move(finished), target, written]
+                                        { finished(target, written); });
+}
+
+bool PlaudixProcessor::renderBounce(const juce::File& target)
 {
     const juce::ScopedLock exporting(exportLock);
     suspendProcessing(true);
@@ -78,8 +116,7 @@ void PlaudixProcessor::renderBounce(const juce::File& target)
         writer.reset();
     }
 
-    if (written)
-        temporary.overwriteTargetFileWithTemporary();
+    return written && temporary.overwriteTargetFileWithTemporary();
 }
 
 void PlaudixProcessor::renderClapsOffline(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
@@ -89,4 +126,40 @@ void PlaudixProcessor::renderClapsOffline(juce::AudioBuffer<float>& buffer, juce
     renderClapsInto(buffer, midi, numSamples, exportScratch, false);
     // The clap's tail stays in the filter, the reverb and the voices that the live render shares.
     stopSkippingSilence();
+}
+
+juce::File PlaudixProcessor::nextFreeExportFile(const juce::File& folder)
+{
+    return folder.getNonexistentChildFile(kExportFilePrefix, kExportFileSuffix, true);
+}
+
+juce::File PlaudixProcessor::exportFolderFor(const juce::String& customSamplePath,
+                                             const juce::Array<juce::File>& fallbackFolders)
+{
+    // A chooser opened on the root folder proposes a file nobody can write.
+    const auto usable = [](const juce::File& folder)
+    { return folder.isDirectory() && folder != juce::File("/"); };
+
+    if (juce::File::isAbsolutePath(customSamplePath))
+        if (const auto folder = juce::File(customSamplePath).getParentDirectory(); usable(folder))
+            return folder;
+
+    for (const auto& folder : fallbackFolders)
+        if (usable(folder))
+            return folder;
+    return {};
+}
+
+juce::File PlaudixProcessor::defaultExportFile()
+{
+    juce::String samplePath;
+    {
+        const juce::ScopedLock lock(exportLock);
+        samplePath = customSamplePath;
+    }
+    const auto folder =
+        exportFolderFor(samplePath, {juce::File::getSpecialLocation(juce::File::userDocumentsDirectory),
+                                     juce::File::getSpecialLocation(juce::File::userHomeDirectory),
+                                     juce::File::getSpecialLocation(juce::File::tempDirectory)});
+    return folder == juce::File() ? juce::File() : nextFreeExportFile(folder);
 }

@@ -173,6 +173,13 @@ void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPa
 
 juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)
 {
+    // Every writer of the path holds exportLock; the window's chooser changes it on the message
+    // thread while hosts save the state on theirs.
+    juce::String samplePath;
+    {
+        const juce::ScopedLock noExport(exportLock);
+        samplePath = customSamplePath;
+    }
     const juce::ScopedLock lock(getCallbackLock());
 
     juce::XmlElement element(presetTagName(globalSettings));
@@ -181,10 +188,10 @@ juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)
             element.setAttribute(attributeKey(*parameter), static_cast<double>(parameter->getValue()));
 
     if (relativeTo.getFullPathName().isEmpty())
-        element.setAttribute(kWaveFileKey, customSamplePath);
+        element.setAttribute(kWaveFileKey, samplePath);
     else
-        element.setAttribute(
-            kWaveFileKey, fileForPath(customSamplePath).getRelativePathFrom(relativeTo.getParentDirectory()));
+        element.setAttribute(kWaveFileKey,
+                             fileForPath(samplePath).getRelativePathFrom(relativeTo.getParentDirectory()));
 
     element.setAttribute(kTunedKey, tuned.load() ? 1 : 0);
     element.setAttribute(kVelocityKey, velocity.load() ? 1 : 0);

@@ -177,6 +177,8 @@ void PlaudixProcessor::onCustomSampleChosen(const juce::FileChooser& chooser)
     const auto result = chooser.getResult();
     if (!result.existsAsFile())
         return;
+    // The host's state calls read and write the path under the same lock on their own threads.
+    const juce::ScopedLock noExport(exportLock);
     customSamplePath = result.getFullPathName();
     if (customSamplePath.isNotEmpty())
         loadCustomSample();

@@ -153,8 +153,7 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
             // What the options menu does once its chooser returns a file, export running or not.
             if (playing)
             {
-                processor->exportFile = file("bounce" + juce::String(step % 3) + ".wav");
-                processor->startThread();
+                processor->startExport(file("bounce" + juce::String(step % 3) + ".wav"), {});
             }
             break;
         case 7:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 using namespace preset_test;
@@ -57,12 +58,24 @@ struct SynthLock : juce::Synthesiser
 class ExportTest : public PresetTest
 {
 protected:
-    // Runs the export the way the options menu starts it and waits for it to finish.
-    void exportTo(const juce::File& target)
+    // Runs the export the way the options menu starts it, waits for its report on the message
+    // thread and returns whether it says the file was written.
+    bool exportTo(const juce::File& target)
     {
-        processor->exportFile = target;
-        ASSERT_TRUE(processor->startThread());
-        ASSERT_TRUE(processor->waitForThreadToExit(60000));
+        std::optional<bool> reported;
+        juce::File reportedTarget;
+        const bool started =
+            processor->startExport(target,
+                                   [&](const juce::File& exported, bool written)
+                                   {
+                                       EXPECT_TRUE(juce::MessageManager::existsAndIsCurrentThread());
+                                       reportedTarget = exported;
+                                       reported = written;
+                                   });
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(plaudix::test::pumpMessagesUntil([&] { return reported.has_value(); }, 60000));
+        EXPECT_EQ(reportedTarget, target);
+        return reported.value_or(false);
     }
 
     juce::File target() const { return scratchFile("Plaudix-Bounce.wav"); }
@@ -82,7 +95,7 @@ TEST_F(ExportTest, FileIsStereo24BitPcmOneSecondPlusDecayLong)
         SCOPED_TRACE(juce::String(c.sampleRateHz) + " Hz, Decay " + juce::String(c.decay));
         processor->prepareToPlay(c.sampleRateHz, 512);
         setValue(*processor, "Decay", c.decay);
-        exportTo(target());
+        EXPECT_TRUE(exportTo(target()));
 
         const ExportedFile exported = readExport(target());
         EXPECT_EQ(exported.numFrames, c.expectedFrames);
@@ -154,7 +167,7 @@ TEST_F(ExportTest, TargetThatCannotBeOpenedWritesNothingAndProcessingResumes)
          {scratchFile("no such folder").getChildFile("Bounce.wav"), regularFile.getChildFile("Bounce.wav")})
     {
         SCOPED_TRACE(unwritable.getFullPathName());
-        exportTo(unwritable);
+        EXPECT_FALSE(exportTo(unwritable)) << "the window is told, so it can say so";
         EXPECT_FALSE(unwritable.exists());
         EXPECT_FALSE(processor->isSuspended());
     }
@@ -174,11 +187,12 @@ TEST_F(ExportTest, FailedWriteLeavesTheExistingFileUntouched)
     limited.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
 
-    processor->renderBounce(target());
+    const bool written = processor->renderBounce(target());
 
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
+    EXPECT_FALSE(written);
     EXPECT_EQ(target().loadFileAsString(), oldContent);
     EXPECT_EQ(target().getParentDirectory().getNumberOfChildFiles(juce::File::findFiles, "Plaudix-Bounce*"),
               1)
@@ -190,7 +204,7 @@ TEST_F(ExportTest, DestroyingTheProcessorWaitsForTheExportToFinish)
 {
     processor->prepareToPlay(48000.0, 512);
     setValue(*processor, "Decay", 1.0f);
-    processor->exportFile = target();
+    processor->setExportFile(target());
     ASSERT_TRUE(processor->startThread());
     processor.reset();
 
@@ -204,15 +218,23 @@ TEST_F(ExportTest, LiveProcessingIsSuspendedWhileTheExportRendersAndResumesAfter
     processor->prepareToPlay(44100.0, 256);
     ASSERT_FALSE(processor->isSuspended());
 
+    // Set before the hold: the export lock is always taken before a synthesiser's lock.
+    processor->setExportFile(target());
     {
         // The export stops inside the main layer's render until the lock is released.
         const juce::ScopedLock hold(SynthLock::of(mainSynth));
-        processor->exportFile = target();
         ASSERT_TRUE(processor->startThread());
         for (int waited = 0; !processor->isSuspended() && waited < 5000; ++waited)
             juce::Thread::sleep(1);
         EXPECT_TRUE(processor->isSuspended()) << "the client layer outputs silence while suspended";
         EXPECT_TRUE(processor->isThreadRunning());
+
+        // A second export asked for meanwhile is refused at once rather than waiting for this one.
+        bool secondReported = false;
+        EXPECT_FALSE(processor->startExport(scratchFile("second.wav"),
+                                            [&](const juce::File&, bool) { secondReported = true; }));
+        plaudix::test::pumpMessagesFor(20);
+        EXPECT_FALSE(secondReported);
     }
 
     ASSERT_TRUE(processor->waitForThreadToExit(60000));
@@ -228,5 +250,63 @@ TEST_F(ExportTest, LiveProcessingIsSuspendedWhileTheExportRendersAndResumesAfter
         peak = std::max(peak, block.getMagnitude(0, 256));
     }
     EXPECT_GT(peak, 0.01f) << "live notes sound again after the export";
+}
+TEST_F(ExportTest, ProposedFileIsNumberedBeforeTheExtensionWhileTheNameIsTaken)
+{
+    const juce::File folder = scratchFile("exports");
+    ASSERT_TRUE(folder.createDirectory());
+    const struct
+    {
+        const char* existingBefore;
+        const char* proposed;
+    } steps[] = {{nullptr, "Plaudix-Bounce.wav"},
+                 {"Plaudix-Bounce.wav", "Plaudix-Bounce(2).wav"},
+                 {"Plaudix-Bounce(2).wav", "Plaudix-Bounce(3).wav"}};
+
+    for (const auto& step : steps)
+    {
+        if (step.existingBefore != nullptr)
+        {
+            ASSERT_TRUE(folder.getChildFile(step.existingBefore).create());
+        }
+        EXPECT_EQ(PlaudixProcessor::nextFreeExportFile(folder), folder.getChildFile(step.proposed));
+    }
+}
+
+TEST_F(ExportTest, ProposedFolderIsTheCustomSamplesOrTheFirstExistingFallbackButNeverTheRoot)
+{
+    const juce::File sampleFolder = scratchFile("samples");
+    const juce::File documents = scratchFile("Documents");
+    const juce::File home = scratchFile("home");
+    const juce::File missing = scratchFile("missing");
+    for (const auto& folder : {sampleFolder, documents, home})
+        ASSERT_TRUE(folder.createDirectory());
+    const juce::File root("/");
+
+    const struct
+    {
+        const char* label;
+        juce::String customSamplePath;
+        juce::Array<juce::File> fallbacks;
+        juce::File expected;
+    } cases[] = {
+        {"a custom sample is set",
+         sampleFolder.getChildFile("clap.wav").getFullPathName(),
+         {documents, home},
+         sampleFolder},
+        {"no custom sample", {}, {documents, home}, documents},
+        {"the sample's folder is gone",
+         missing.getChildFile("clap.wav").getFullPathName(),
+         {documents, home},
+         documents},
+        {"a relative path names no folder", "clap.wav", {documents, home}, documents},
+        {"no documents folder", {}, {missing, home}, home},
+        {"a sample in the root folder", "/clap.wav", {documents}, documents},
+        {"the root folder as home", {}, {missing, root, home}, home},
+        {"nothing usable", {}, {missing, root}, juce::File()},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaudixProcessor::exportFolderFor(c.customSamplePath, c.fallbacks), c.expected) << c.label;
 }
 } // namespace

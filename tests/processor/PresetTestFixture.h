@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessagePump.h"
 #include "WindowManagerAtoms.h"
 
 #include "DataFolders.h"
@@ -13,12 +14,6 @@
 
 #include <memory>
 #include <vector>
-
-namespace juce
-{
-// JUCE's own message pump step on Linux; the tests drive it because modal loops are switched off.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace preset_test
 {
