@@ -182,6 +182,10 @@ public:
     void saveGlobalSettings();
     // Writes the window scale alone into the settings file as it is on disk now.
     void saveWindowScale();
+    // Re-reads the plug-in store and applies only its note options (tuned, velocity and its curve,
+    // one-shot, round robin): for switching "Use as Global Settings" on, where reloading every
+    // setting would decode the interface images again on the message thread.
+    void applyGlobalNoteOptions();
 
     //==============================================================================================
     tavir::TavirParameterFloat* decayParam = nullptr;
@@ -245,6 +249,8 @@ private:
     static BusesProperties makeBusesProperties();
     void loadBuiltInFamily(int column, const char* resourceNamePrefix);
     void createParameters();
+    // The note options of the plug-in store as last loaded.
+    void applyStoredNoteOptions();
 
     // Calls fn (ClapVoice&, int row, int column) on every voice of every existing synthesiser,
     // column by column and, within a column, row 6 before rows 0 to 5.

@@ -7,6 +7,11 @@ namespace
 constexpr double kMinWindowScale = 0.5;
 constexpr double kMaxWindowScale = 2.0;
 constexpr double kMaxImageAdjustment = 0.5;
+
+double clampedWindowScale(double scale)
+{
+    return juce::jlimit(kMinWindowScale, kMaxWindowScale, scale);
+}
 } // namespace
 
 void PlaudixProcessor::loadGlobalSettings()
@@ -17,8 +22,7 @@ void PlaudixProcessor::loadGlobalSettings()
     accelerateGui = globalSettings.getMakerBool(Keys::accelerateGui, false);
 
     globalSettings.loadPluginSettings(true);
-    windowScale =
-        juce::jlimit(kMinWindowScale, kMaxWindowScale, globalSettings.getPluginDouble(Keys::windowSize, 1.0));
+    windowScale = clampedWindowScale(globalSettings.getPluginDouble(Keys::windowSize, 1.0));
     const auto defaultSamplesFolder = globalSettings.getSamplesFolder().getFullPathName();
     customSamplesFolder = globalSettings.getPluginString(Keys::customSamplePath, defaultSamplesFolder);
     brightness = static_cast<float>(juce::jlimit(-kMaxImageAdjustment, kMaxImageAdjustment,
@@ -30,13 +34,23 @@ void PlaudixProcessor::loadGlobalSettings()
 
     useGlobalSettings = globalSettings.getPluginBool(Keys::useGlobalSettings, false);
     if (useGlobalSettings)
-    {
-        setTuned(globalSettings.getPluginBool(Keys::tuned, false));
-        setVelocity(globalSettings.getPluginBool(Keys::velocity, false));
-        setDynamicCurve(globalSettings.getPluginInt(Keys::dynamic, 0));
-        setOneShot(globalSettings.getPluginBool(Keys::oneShot, true));
-        setRoundRobin(globalSettings.getPluginBool(Keys::roundRobin, true));
-    }
+        applyStoredNoteOptions();
+}
+
+void PlaudixProcessor::applyGlobalNoteOptions()
+{
+    globalSettings.loadPluginSettings(true);
+    applyStoredNoteOptions();
+}
+
+void PlaudixProcessor::applyStoredNoteOptions()
+{
+    namespace Keys = tavir::SettingsKeys;
+    setTuned(globalSettings.getPluginBool(Keys::tuned, false));
+    setVelocity(globalSettings.getPluginBool(Keys::velocity, false));
+    setDynamicCurve(globalSettings.getPluginInt(Keys::dynamic, 0));
+    setOneShot(globalSettings.getPluginBool(Keys::oneShot, true));
+    setRoundRobin(globalSettings.getPluginBool(Keys::roundRobin, true));
 }
 
 void PlaudixProcessor::saveGlobalSettings()
@@ -44,8 +58,7 @@ void PlaudixProcessor::saveGlobalSettings()
     namespace Keys = tavir::SettingsKeys;
     // Reloading first keeps keys that other instances wrote since our last load.
     globalSettings.loadPluginSettings(true);
-    globalSettings.setPluginDouble(Keys::windowSize,
-                                   juce::jlimit(kMinWindowScale, kMaxWindowScale, windowScale), false);
+    globalSettings.setPluginDouble(Keys::windowSize, clampedWindowScale(windowScale), false);
     globalSettings.setPluginString(Keys::customSamplePath, customSamplesFolder, false);
     globalSettings.setPluginDouble(Keys::brightness, brightness, false);
     globalSettings.setPluginDouble(Keys::contrast, contrast, false);

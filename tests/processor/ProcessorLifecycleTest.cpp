@@ -204,4 +204,31 @@ TEST_F(GlobalSettingsLoadTest, CustomSamplesFolderDefaultsToTheSamplesFolder)
     EXPECT_EQ(processor.customSamplesFolder, processor.globalSettings.getSamplesFolder().getFullPathName());
     EXPECT_TRUE(juce::File(processor.customSamplesFolder).isDirectory());
 }
+TEST_F(GlobalSettingsLoadTest, ApplyingTheGlobalNoteOptionsReadsTheStoreAgainAndTouchesNothingElse)
+{
+    auto& processor = makeProcessor();
+    processor.windowScale = 0.75;
+    processor.customSamplesFolder = "/kept/folder";
+    processor.limiter = true;
+
+    // Another instance saved its options, an adjustment and a scale after this one loaded.
+    writePluginSettings("Tuned=\"1\" Velocity=\"1\" Dynamic=\"1\" OneShot=\"0\" RoundRobin=\"0\" "
+                        "Brightness=\"0.3\" Contrast=\"0.2\" WindowSize=\"2\" CustomSamplePath=\"/other\"");
+    processor.applyGlobalNoteOptions();
+
+    EXPECT_TRUE(processor.tuned.load());
+    EXPECT_TRUE(processor.velocity.load());
+    EXPECT_EQ(processor.dynamicCurve.load(), 1);
+    EXPECT_FALSE(processor.oneShot.load());
+    EXPECT_FALSE(processor.roundRobin.load());
+    auto& synth = *processor.synths[2][0];
+    EXPECT_FALSE(synth.roundRobin.load());
+    EXPECT_TRUE(dynamic_cast<tavir::ClapVoice&>(*synth.getVoice(0)).tuned.load());
+
+    EXPECT_EQ(processor.windowScale, 0.75);
+    EXPECT_EQ(processor.brightness, 0.0f);
+    EXPECT_EQ(processor.contrast, 0.0f);
+    EXPECT_EQ(processor.customSamplesFolder, "/kept/folder");
+    EXPECT_TRUE(processor.limiter.load());
+}
 } // namespace
