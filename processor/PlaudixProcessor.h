@@ -180,12 +180,13 @@ public:
     // Global settings
     void loadGlobalSettings();
     void saveGlobalSettings();
-    // Writes the window scale alone into the settings file as it is on disk now.
-    void saveWindowScale();
     // Re-reads the plug-in store and applies only its note options (tuned, velocity and its curve,
     // one-shot, round robin): for switching "Use as Global Settings" on, where reloading every
     // setting would decode the interface images again on the message thread.
     void applyGlobalNoteOptions();
+    // Writes only the window scale into the plug-in store as it stands on disk, so that whatever
+    // another instance saved meanwhile survives. False when the file could not be written.
+    bool saveWindowScale();
 
     //==============================================================================================
     tavir::TavirParameterFloat* decayParam = nullptr;

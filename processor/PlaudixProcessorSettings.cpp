@@ -53,6 +53,13 @@ void PlaudixProcessor::applyStoredNoteOptions()
     setRoundRobin(globalSettings.getPluginBool(Keys::roundRobin, true));
 }
 
+bool PlaudixProcessor::saveWindowScale()
+{
+    globalSettings.loadPluginSettings(true);
+    globalSettings.setPluginDouble(tavir::SettingsKeys::windowSize, clampedWindowScale(windowScale), false);
+    return globalSettings.savePluginSettings();
+}
+
 void PlaudixProcessor::saveGlobalSettings()
 {
     namespace Keys = tavir::SettingsKeys;
@@ -68,13 +75,5 @@ void PlaudixProcessor::saveGlobalSettings()
     globalSettings.setPluginInt(Keys::dynamic, dynamicCurve, false);
     globalSettings.setPluginInt(Keys::oneShot, oneShot ? 1 : 0, false);
     globalSettings.setPluginInt(Keys::roundRobin, roundRobin ? 1 : 0, false);
-    globalSettings.savePluginSettings();
-}
-
-void PlaudixProcessor::saveWindowScale()
-{
-    globalSettings.loadPluginSettings(true);
-    globalSettings.setPluginDouble(tavir::SettingsKeys::windowSize,
-                                   juce::jlimit(kMinWindowScale, kMaxWindowScale, windowScale), false);
     globalSettings.savePluginSettings();
 }

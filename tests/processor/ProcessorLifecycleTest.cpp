@@ -231,4 +231,22 @@ TEST_F(GlobalSettingsLoadTest, ApplyingTheGlobalNoteOptionsReadsTheStoreAgainAnd
     EXPECT_EQ(processor.customSamplesFolder, "/kept/folder");
     EXPECT_TRUE(processor.limiter.load());
 }
+
+TEST_F(GlobalSettingsLoadTest, SavingTheWindowScaleKeepsWhatAnotherInstanceSavedMeanwhile)
+{
+    auto& processor = makeProcessor();
+    processor.windowScale = 3.0;
+
+    writePluginSettings("Tuned=\"1\" Brightness=\"0.25\" UseGlobalSettings=\"1\" WindowSize=\"1\"");
+    ASSERT_TRUE(processor.saveWindowScale());
+
+    tavir::GlobalSettings reader;
+    auto* element = reader.loadPluginSettings(true);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getDoubleAttribute("WindowSize"), 2.0) << "clamped to 2";
+    EXPECT_EQ(element->getStringAttribute("Tuned"), "1");
+    EXPECT_EQ(element->getDoubleAttribute("Brightness"), 0.25);
+    EXPECT_EQ(element->getStringAttribute("UseGlobalSettings"), "1");
+    EXPECT_FALSE(element->hasAttribute("OneShot")) << "no other key of this instance is written";
+}
 } // namespace
