@@ -119,7 +119,7 @@ void PlaudixPluginWindow::refreshLevelFlash()
 void PlaudixPluginWindow::restoreLockMarks()
 {
     stopTimer(lockRestoreTimerId);
-    const auto& locked = processor->lockedParameters;
+    const auto locked = processor->getLockedParameters();
 
     for (auto* knob : knobList)
     {
@@ -207,8 +207,7 @@ void PlaudixPluginWindow::updateLockedParameterList()
         if (button->parameter != nullptr && button->locked)
             names.add(parameterName(button->parameter));
 
-    processor->lockedParameters = names;
-    processor->lockedParametersText = names.joinIntoString("|");
+    processor->setLockedParameters(names);
 }
 
 //==================================================================================================

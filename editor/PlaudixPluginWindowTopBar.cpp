@@ -180,7 +180,7 @@ void PlaudixPluginWindow::initTopBar()
     presetBox.setTitle("Preset Box");
     presetBox.removeChangeListener(this);
     presetBox.addChangeListener(this);
-    presetBox.setPreset(processor->presetName, false, false);
+    presetBox.setPreset(processor->getPresetName(), false, false);
     presetBox.setMenuLookAndFeel(processor->lookAndFeel.get());
 
     const int sx = presetBox.getRight() + 1;
@@ -292,7 +292,7 @@ void PlaudixPluginWindow::onSavePresetChosen(const juce::FileChooser& chooser)
     if (saved.wasOk())
     {
         presetBox.setPreset(result.getFullPathName(), false, true);
-        processor->presetName = result.getFullPathName();
+        processor->setPresetName(result.getFullPathName());
     }
     else
     {
