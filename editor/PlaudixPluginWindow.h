@@ -109,6 +109,29 @@ public:
     // Every web address of the window opens through this one function.
     static void openLink(const juce::String& address);
 
+    // The options menu's actions.
+    void toggleUseGlobalSettings();
+    void toggleVelocity();
+    // 0 linear, 1 hard, 2 soft.
+    void setVelocityCurve(int curve);
+    void toggleTuned();
+    void toggleOneShot();
+    void toggleSoftClip();
+    void toggleRoundRobin();
+    void revealCustomSampleFolder();
+    void chooseCustomSampleFolder();
+    void onCustomSampleFolderChosen(const juce::FileChooser& chooser);
+    void exportWavFile();
+    void onExportFileChosen(const juce::FileChooser& chooser);
+    // tickShown is the tick the item showed when it was chosen.
+    void toggleNewsFeed(bool tickShown);
+    void toggleLeftHandedMouse();
+    void toggleGpuAcceleration();
+    void setBrightness(float value);
+    void setContrast(float value);
+    void resetBrightnessContrast();
+    void setWindowScale(double scale, int width, int height);
+
     //==============================================================================================
     // Members, in the order they are built (and destroyed in reverse).
     tavir::LoadingOverlay loadingOverlay;
@@ -185,6 +208,9 @@ private:
     // Top-bar helpers (PlaudixPluginWindowTopBar.cpp).
     void fillLinksMenu();
     void deletePresetFile(const juce::String& path);
+
+    // Options-menu helpers (PlaudixPluginWindowOptions.cpp).
+    static void reportExportFailure(const juce::String& message);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PlaudixPluginWindow)
 };

@@ -1,10 +1,345 @@
 #include "PlaudixPluginWindow.h"
 
+#include "DesktopLauncher.h"
+#include "EmbeddedResources.h"
+#include "PlaudixEditor.h"
 #include "PlaudixProcessor.h"
+#include "SettingsKeys.h"
+
+namespace
+{
+namespace Keys = tavir::SettingsKeys;
+
+constexpr int kLoadingDotsIntervalMs = 350;
+constexpr int kAboutClickLimit = 1;
+
+constexpr const char* kMakerWebPage = "https://www.morvantile.com";
+constexpr const char* kExportChooserTitle = "Load external WAV file";
+constexpr const char* kExportPattern = "*.wav";
+constexpr const char* kExportFailedTitle = "Export failed";
+constexpr const char* kExportBusyMessage = "An export is still running. Try again once it has finished.";
+constexpr const char* kExportNotWrittenMessage = "The clap could not be written to ";
+constexpr const char* kFolderChooserTitle = "Set Custom Sample Folder";
+
+struct AdjustmentStep
+{
+    const char* label;
+    float value;
+};
+
+constexpr AdjustmentStep kAdjustmentSteps[] = {
+    {"-30%", -0.3f}, {"-25%", -0.25f}, {"-20%", -0.2f}, {"-15%", -0.15f}, {"-10%", -0.1f},
+    {"-5%", -0.05f}, {"0%", 0.0f},     {"+5%", 0.05f},  {"+10%", 0.1f},   {"+15%", 0.15f},
+    {"+20%", 0.2f},  {"+25%", 0.25f},  {"+30%", 0.3f},
+};
+
+struct WindowSize
+{
+    const char* label;
+    double scale;
+    int width;
+    int height;
+    // Whether a stored scale counts as this size: scales set by dragging the corner fall between.
+    bool (*holds)(double scale);
+};
+
+constexpr WindowSize kWindowSizes[] = {
+    {"Small", 0.75, 465, 363, [](double s) { return s >= 0.5 && s < 0.99; }},
+    {"Standard", 1.0, 620, 485, [](double s) { return s >= 0.99 && s <= 1.01; }},
+    {"Big", 1.25, 775, 606, [](double s) { return s > 1.01 && s <= 2.0; }},
+};
+} // namespace
 
 void PlaudixPluginWindow::initMorePopupMenu()
 {
+    using juce::translate;
     morePopupMenu.clear();
+
+    auto settingsIcon = juce::Drawable::createFromImageData(
+        EmbeddedResources::settings_svg, static_cast<size_t>(EmbeddedResources::settings_svgSize));
+    if (settingsIcon != nullptr)
+        settingsIcon->replaceColour(juce::Colours::black, findColour(juce::Label::textColourId));
+
+    const bool velocityOn = processor->velocity;
+    const int curve = processor->dynamicCurve;
+    juce::PopupMenu velocityMenu;
+    velocityMenu.addItem(translate(velocityOn ? "Enabled" : "Disabled"), true, velocityOn,
+                         [this] { toggleVelocity(); });
+    velocityMenu.addSeparator();
+    velocityMenu.addItem(translate("Soft"), velocityOn, curve == 2, [this] { setVelocityCurve(2); });
+    velocityMenu.addItem(translate("Linear"), velocityOn, curve == 0, [this] { setVelocityCurve(0); });
+    velocityMenu.addItem(translate("Hard"), velocityOn, curve == 1, [this] { setVelocityCurve(1); });
+
+    juce::PopupMenu settingsMenu;
+    settingsMenu.addItem(translate("Use as Global Settings"), true, processor->useGlobalSettings,
+                         [this] { toggleUseGlobalSettings(); });
+    settingsMenu.addSeparator();
+    settingsMenu.addSubMenu(translate("Velocity"), velocityMenu, true);
+    settingsMenu.addItem(translate("Tuned"), true, processor->tuned, [this] { toggleTuned(); });
+    settingsMenu.addItem(translate("One Shot"), true, processor->oneShot, [this] { toggleOneShot(); });
+    settingsMenu.addItem(translate("Soft Clip"), true, processor->limiter, [this] { toggleSoftClip(); });
+    settingsMenu.addItem(translate("Round Robin"), true, processor->roundRobin,
+                         [this] { toggleRoundRobin(); });
+
+    juce::PopupMenu customSamplesMenu;
+    customSamplesMenu.addItem(translate("Unload Custom Sample"), [this] { processor->clearCustomSample(); });
+    customSamplesMenu.addSeparator();
+    customSamplesMenu.addItem(translate("Open Custom Sample Folder"), [this] { revealCustomSampleFolder(); });
+    customSamplesMenu.addItem(translate("Set Custom Sample Folder"), [this] { chooseCustomSampleFolder(); });
+
+    juce::PopupMenu clipboardMenu;
+    clipboardMenu.addItem(translate("Copy to Clipboard"), [this] { processor->copyPresetToClipboard(); });
+    clipboardMenu.addItem(translate("Paste from Clipboard"),
+                          [this] { processor->pastePresetFromClipboard(); });
+
+    const auto stepsMenu = [](float current, const std::function<void(float)>& choose)
+    {
+        juce::PopupMenu steps;
+        for (const auto& step : kAdjustmentSteps)
+        {
+            const float value = step.value;
+            // Exact on purpose: a stored value between two steps ticks neither.
+            steps.addItem(translate(step.label), true, current == value, [choose, value] { choose(value); });
+        }
+        return steps;
+    };
+    juce::PopupMenu adjustmentsMenu;
+    adjustmentsMenu.addSubMenu(translate("Brightness"),
+                               stepsMenu(processor->brightness, [this](float v) { setBrightness(v); }), true);
+    adjustmentsMenu.addSubMenu(translate("Contrast"),
+                               stepsMenu(processor->contrast, [this](float v) { setContrast(v); }), true);
+    adjustmentsMenu.addSeparator();
+    adjustmentsMenu.addItem(translate("Reset"), [this] { resetBrightnessContrast(); });
+
+    juce::PopupMenu windowSizeMenu;
+    for (const auto& size : kWindowSizes)
+        windowSizeMenu.addItem(translate(size.label), true, size.holds(processor->windowScale),
+                               [this, size] { setWindowScale(size.scale, size.width, size.height); });
+
+    morePopupMenu.addSubMenu(translate("Settings"), settingsMenu, true, std::move(settingsIcon));
+    morePopupMenu.addSeparator();
+    morePopupMenu.addSubMenu(translate("Custom Samples"), customSamplesMenu, true);
+    morePopupMenu.addSeparator();
+    morePopupMenu.addItem(translate("Expor WAV File"), [this] { exportWavFile(); });
+    morePopupMenu.addSeparator();
+    morePopupMenu.addSubMenu(translate("Copy/Paste Preset"), clipboardMenu, true);
+    morePopupMenu.addSeparator();
+
+    globalSettings.loadMakerSettings(true);
+    const bool feedOn = globalSettings.getMakerBool(Keys::newsFeedEnabled, true);
+    morePopupMenu.addItem(translate("Notifications"), true, feedOn,
+                          [this, feedOn] { toggleNewsFeed(feedOn); });
+    morePopupMenu.addItem(translate("Mouse: Left-Handed"), true, processor->leftHandedMouse,
+                          [this] { toggleLeftHandedMouse(); });
+    morePopupMenu.addSeparator();
+
+    // Another instance may have switched it since this one loaded its settings.
+    processor->accelerateGui = globalSettings.getMakerBool(Keys::accelerateGui, false);
+    morePopupMenu.addItem(translate("GPU Acceleration"), true, processor->accelerateGui,
+                          [this] { toggleGpuAcceleration(); });
+    morePopupMenu.addSubMenu(translate("Image Adjustments"), adjustmentsMenu, true);
+    morePopupMenu.addSubMenu(translate("Window Size"), windowSizeMenu, true);
+    morePopupMenu.addSeparator();
+    morePopupMenu.addItem(translate("Visit Website"), [] { openLink(kMakerWebPage); });
+    morePopupMenu.addItem(translate("About"), [this] { aboutWindow.showWindow(kAboutClickLimit); });
+}
+
+//==================================================================================================
+// Note options
+
+void PlaudixPluginWindow::toggleUseGlobalSettings()
+{
+    processor->useGlobalSettings = !processor->useGlobalSettings;
+    processor->saveGlobalSettings();
+    // Only the note options: a full settings load would decode the interface images again here,
+    // on the message thread.
+    if (processor->useGlobalSettings)
+        processor->applyGlobalNoteOptions();
+}
+
+void PlaudixPluginWindow::toggleVelocity()
+{
+    processor->setVelocity(!processor->velocity);
+    processor->saveGlobalSettings();
+}
+
+void PlaudixPluginWindow::setVelocityCurve(int curve)
+{
+    processor->setDynamicCurve(curve);
+    processor->saveGlobalSettings();
+}
+
+void PlaudixPluginWindow::toggleTuned()
+{
+    processor->setTuned(!processor->tuned);
+    processor->saveGlobalSettings();
+}
+
+void PlaudixPluginWindow::toggleOneShot()
+{
+    processor->setOneShot(!processor->oneShot);
+    processor->saveGlobalSettings();
+}
+
+void PlaudixPluginWindow::toggleSoftClip()
+{
+    processor->limiter = !processor->limiter;
+    processor->saveGlobalSettings();
+}
+
+void PlaudixPluginWindow::toggleRoundRobin()
+{
+    processor->setRoundRobin(!processor->roundRobin);
+    processor->saveGlobalSettings();
+}
+
+//==================================================================================================
+// Custom sample folder
+
+void PlaudixPluginWindow::revealCustomSampleFolder()
+{
+    // A folder that is gone shows nothing; the folder chooser is where to set a new one.
+    (void)tavir::DesktopLauncher::openFolder(juce::File(processor->customSamplesFolder));
+}
+
+void PlaudixPluginWindow::chooseCustomSampleFolder()
+{
+    const juce::File start = juce::File::isAbsolutePath(processor->customSamplesFolder)
+                                 ? juce::File(processor->customSamplesFolder)
+                                 : juce::File();
+    fileChooser =
+        std::make_unique<juce::FileChooser>(kFolderChooserTitle, start, juce::String(), true, false);
+    fileChooser->launchAsync(
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+        [safeThis = juce::Component::SafePointer<PlaudixPluginWindow>(this)](const juce::FileChooser& chooser)
+        {
+            if (safeThis != nullptr)
+                safeThis->onCustomSampleFolderChosen(chooser);
+        });
+}
+
+void PlaudixPluginWindow::onCustomSampleFolderChosen(const juce::FileChooser& chooser)
+{
+    const auto folder = chooser.getResult();
+    if (folder.getFullPathName().isEmpty())
+        return;
+    processor->customSamplesFolder = folder.getFullPathName();
+    processor->saveGlobalSettings();
+    scanCustomSampleFolder();
+}
+
+//==================================================================================================
+// WAV export
+
+void PlaudixPluginWindow::exportWavFile()
+{
+    fileChooser = std::make_unique<juce::FileChooser>(kExportChooserTitle, processor->defaultExportFile(),
+                                                      kExportPattern, true, false);
+    fileChooser->launchAsync(
+        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+            juce::FileBrowserComponent::warnAboutOverwriting,
+        [safeThis = juce::Component::SafePointer<PlaudixPluginWindow>(this)](const juce::FileChooser& chooser)
+        {
+            if (safeThis != nullptr)
+                safeThis->onExportFileChosen(chooser);
+        });
+}
+
+void PlaudixPluginWindow::onExportFileChosen(const juce::FileChooser& chooser)
+{
+    auto target = chooser.getResult();
+    if (target.getFullPathName().isEmpty())
+        return;
+    // A name typed without the extension would give a WAV file that nothing recognises as one.
+    if (!target.hasFileExtension(PlaudixProcessor::kExportFileSuffix))
+        target = target.getSiblingFile(target.getFileName() + PlaudixProcessor::kExportFileSuffix);
+
+    // The report comes back on the message thread; the window may be gone by then, the message
+    // box needs no window.
+    const bool started = processor->startExport(target,
+                                                [](const juce::File& written, bool ok)
+                                                {
+                                                    if (!ok)
+                                                        reportExportFailure(kExportNotWrittenMessage +
+                                                                            written.getFullPathName());
+                                                });
+    if (!started)
+        reportExportFailure(kExportBusyMessage);
+}
+
+void PlaudixPluginWindow::reportExportFailure(const juce::String& message)
+{
+    juce::NativeMessageBox::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, kExportFailedTitle,
+                                                message, nullptr, nullptr);
+}
+
+//==================================================================================================
+// Maker-wide switches
+
+void PlaudixPluginWindow::toggleNewsFeed(bool tickShown)
+{
+    globalSettings.loadMakerSettings(true);
+    globalSettings.setMakerInt(Keys::newsFeedEnabled, tickShown ? 0 : 1, false);
+    globalSettings.saveMakerSettings();
+}
+
+void PlaudixPluginWindow::toggleLeftHandedMouse()
+{
+    globalSettings.loadMakerSettings(true);
+    processor->leftHandedMouse = !processor->leftHandedMouse;
+    globalSettings.setMakerInt(Keys::leftHandedMouse, processor->leftHandedMouse ? 1 : 0, false);
+    globalSettings.saveMakerSettings();
+
+    for (auto* knob : knobList)
+        knob->leftHanded = processor->leftHandedMouse;
+    for (auto* button : parameterButtonList)
+        button->leftHanded = processor->leftHandedMouse;
+    loadButton.leftHanded = processor->leftHandedMouse;
+}
+
+void PlaudixPluginWindow::toggleGpuAcceleration()
+{
+    processor->accelerateGui = !processor->accelerateGui;
+    globalSettings.loadMakerSettings(true);
+    globalSettings.setMakerInt(Keys::accelerateGui, processor->accelerateGui ? 1 : 0, false);
+    globalSettings.saveMakerSettings();
+
+    if (processor->accelerateGui)
+        openGLContext.attachTo(*getTopLevelComponent());
+    else
+        openGLContext.detach();
+}
+
+//==================================================================================================
+// Interface images and window size
+
+void PlaudixPluginWindow::setBrightness(float value)
+{
+    processor->brightness = value;
+    processor->saveGlobalSettings();
+    updateGraphics();
+}
+
+void PlaudixPluginWindow::setContrast(float value)
+{
+    processor->contrast = value;
+    processor->saveGlobalSettings();
+    updateGraphics();
+}
+
+void PlaudixPluginWindow::resetBrightnessContrast()
+{
+    processor->brightness = 0.0f;
+    processor->contrast = 0.0f;
+    processor->saveGlobalSettings();
+    updateGraphics();
+}
+
+void PlaudixPluginWindow::setWindowScale(double scale, int width, int height)
+{
+    processor->windowScale = scale;
+    editor->setSize(width, height);
+    processor->saveGlobalSettings();
 }
 
 void PlaudixPluginWindow::updateGraphics()
@@ -14,6 +349,7 @@ void PlaudixPluginWindow::updateGraphics()
         return;
     loadingOverlay.setVisible(true);
     loadingOverlay.toFront(false);
+    loadingOverlay.startTimer(kLoadingDotsIntervalMs);
     juce::Component::SafePointer<PlaudixPluginWindow> safeThis(this);
     shared->reload(processor->brightness, processor->contrast,
                    shared->lockedOnMessageThread(
@@ -23,6 +359,7 @@ void PlaudixPluginWindow::updateGraphics()
                                return;
                            safeThis->initTopBar();
                            safeThis->initUI();
+                           safeThis->loadingOverlay.stopTimer();
                            safeThis->loadingOverlay.setVisible(false);
                        }),
                    this);
