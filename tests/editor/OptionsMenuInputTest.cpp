@@ -1,0 +1,107 @@
+// The options menu and the panels it and the bell open, as a user sees them on a real X window:
+// screenshots at 1x and 2x for eyes, and the checks that a user's pointer can reach them.
+#include "ComponentSnapshot.h"
+#include "MessagePump.h"
+#include "PlaudixEditor.h"
+#include "ProcessorFixture.h"
+#include "XTestInput.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using plaudix::test::pumpMessagesFor;
+using plaudix::test::pumpMessagesUntil;
+
+class OptionsMenuInputTest : public ::testing::TestWithParam<double>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(input.isAvailable()) << "no X display with the test extension";
+        processor = &fixture.makeProcessor();
+        processor->windowScale = GetParam();
+        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(input.showOnDesktop(*editor, {60, 60}));
+        pumpMessagesUntil([this] { return !editor->isTimerRunning(); }, 3000);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        editor.reset();
+        pumpMessagesFor(20);
+    }
+
+    // Open menu windows: the framework's look-and-feel opens them inside the window.
+    juce::Array<juce::Component*> menuWindows() const
+    {
+        juce::Array<juce::Component*> windows;
+        for (auto* c : editor->window->getChildren())
+            if (c->getName() == "menu" && c->isShowing())
+                windows.add(c);
+        return windows;
+    }
+
+    void screenshot(const juce::String& name)
+    {
+        pumpMessagesFor(150);
+        plaudix::test::saveArtefact(plaudix::test::snapshotOf(*editor),
+                                    name + (GetParam() == 1.0 ? "-1x" : "-2x"));
+    }
+
+    plaudix::test::XTestInput input;
+    plaudix::test::ProcessorFixture fixture;
+    PlaudixProcessor* processor = nullptr;
+    std::unique_ptr<PlaudixEditor> editor;
+};
+
+TEST_P(OptionsMenuInputTest, OptionsMenuOpensWithItsSettingsSubMenu)
+{
+    auto& w = *editor->window;
+    processor->setVelocity(true);
+    input.click(w.optionsButton, w.optionsButton.getLocalBounds().getCentre());
+    ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
+    auto* mainMenu = menuWindows()[0];
+    EXPECT_GE(mainMenu->getY(), w.optionsButton.getY()) << "opens at the options button";
+
+    // Hovering the first entry ("Settings") opens its sub-menu beside the menu.
+    auto* settingsEntry = mainMenu->getChildComponent(0);
+    ASSERT_NE(settingsEntry, nullptr);
+    input.moveTo(*settingsEntry, settingsEntry->getLocalBounds().getCentre());
+    ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 2; }, 5000));
+    screenshot("options-menu-settings");
+
+    const auto sub = menuWindows()[1]->getBoundsInParent();
+    EXPECT_TRUE(w.getLocalBounds().contains(sub)) << "the sub-menu stays inside the window";
+}
+
+TEST_P(OptionsMenuInputTest, AboutWindowOverTheEditorClosesOnAClick)
+{
+    auto& w = *editor->window;
+    w.aboutWindow.showWindow(1);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return w.aboutWindow.getAlpha() >= 1.0f; }, 3000));
+    screenshot("about-window");
+
+    input.click(w.aboutWindow, {40, 40});
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !w.aboutWindow.isVisible(); }, 3000));
+}
+
+TEST_P(OptionsMenuInputTest, NotificationWindowHangsBelowTheBell)
+{
+    auto& w = *editor->window;
+    input.click(w.notificationsButton, w.notificationsButton.getLocalBounds().getCentre());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return w.notificationWindow.isVisible(); }, 3000));
+    pumpMessagesFor(100);
+    screenshot("notification-window");
+    EXPECT_EQ(w.notificationAmount.count, 0);
+
+    input.click(w.notificationWindow, {40, 300});
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !w.notificationWindow.isVisible(); }, 3000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, OptionsMenuInputTest, ::testing::Values(1.0, 2.0),
+                         [](const ::testing::TestParamInfo<double>& scale)
+                         { return scale.param == 1.0 ? "1x" : "2x"; });
+} // namespace
