@@ -15,6 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLAUDIX_LEAK_CHECKS 1
+#endif
+#endif
+
 #include <functional>
 #include <memory>
 
@@ -83,6 +89,15 @@ juce::Button* findButton(juce::Component& parent, const juce::String& text)
     }
     return nullptr;
 }
+
+// JUCE 7.0.5 never frees the X visual it looks up when an OpenGL context goes live on a shown
+// window, and the GL driver hangs blocks off it from its own thread: under the leak checker the
+// context is attached to the window but the window is not shown, so no native context is made.
+#ifdef PLAUDIX_LEAK_CHECKS
+constexpr bool kShowForNativeContext = false;
+#else
+constexpr bool kShowForNativeContext = true;
+#endif
 
 class OptionsMenuTest : public ::testing::Test
 {
@@ -643,28 +658,40 @@ TEST_F(OptionsMenuTest, TwoWindowsAdjustingAtOnceBothFinishWithTheNewestValues)
 // server, so what is checked is the attachment, the window still drawing and the stored switch.
 TEST_F(OptionsMenuTest, GpuDrawingAttachesAndDetachesAndSurvivesAReopen)
 {
+    const auto show = [this]
+    {
+        if (!kShowForNativeContext)
+            return;
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        pumpMessagesFor(200);
+    };
     auto& w = open();
-    editor->addToDesktop(0);
-    editor->setVisible(true);
-    pumpMessagesFor(50);
+    show();
 
     choose("GPU Acceleration");
     EXPECT_TRUE(processor->accelerateGui);
-    EXPECT_TRUE(w.openGLContext.isAttached());
+    EXPECT_EQ(w.openGLContext.getTargetComponent(), w.getTopLevelComponent());
     EXPECT_EQ(makerSettingsOnDisk()->getIntAttribute(Keys::accelerateGui, -1), 1);
     pumpMessagesFor(200);
+    if (kShowForNativeContext)
+    {
+        EXPECT_TRUE(w.openGLContext.isAttached()) << "a native context on the shown window";
+    }
 
     editor.reset();
     pumpMessagesFor(50);
     auto& reopened = open();
     EXPECT_NE(reopened.openGLContext.getTargetComponent(), nullptr) << "the switch survives a reopen";
-    editor->addToDesktop(0);
-    editor->setVisible(true);
-    pumpMessagesFor(200);
-    EXPECT_TRUE(reopened.openGLContext.isAttached());
+    show();
+    if (kShowForNativeContext)
+    {
+        EXPECT_TRUE(reopened.openGLContext.isAttached());
+    }
 
     choose("GPU Acceleration");
     EXPECT_FALSE(processor->accelerateGui);
+    EXPECT_EQ(reopened.openGLContext.getTargetComponent(), nullptr);
     EXPECT_FALSE(reopened.openGLContext.isAttached());
     EXPECT_EQ(makerSettingsOnDisk()->getIntAttribute(Keys::accelerateGui, -1), 0);
 
