@@ -17,6 +17,9 @@ PlaudixEditor::PlaudixEditor(PlaudixProcessor& processorToUse)
 
     window = std::make_unique<PlaudixPluginWindow>(processor, *this);
     addAndMakeVisible(*window);
+    // Keys reach the top-level component when nothing inside has the focus, as in a host that
+    // gives the plug-in's window the keyboard without a click on a control.
+    addKeyListener(window.get());
 
     applyScale();
 
@@ -31,6 +34,7 @@ PlaudixEditor::~PlaudixEditor()
     stopTimer();
     if (resizableCorner != nullptr)
         resizableCorner->removeMouseListener(this);
+    removeKeyListener(window.get());
     window.reset();
 }
 

@@ -93,6 +93,8 @@ public:
     void showLinksMenu();
     void savePresetAs();
     void onSavePresetChosen(const juce::FileChooser& chooser);
+    // Saves the preset into target (".mvp" added when the name lacks it) and makes it current.
+    void savePresetTo(juce::File target);
     void deletePreset();
     void onDeletePresetConfirmed(int result);
     void randomizeParameters();

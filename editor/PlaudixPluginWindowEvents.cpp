@@ -1,5 +1,6 @@
 #include "PlaudixPluginWindow.h"
 
+#include "ParameterLock.h"
 #include "PlaudixProcessor.h"
 
 namespace
@@ -32,10 +33,29 @@ bool hasSampleExtension(const juce::String& path)
            path.endsWithIgnoreCase(".aif");
 }
 
-void showLoadFailed()
+// Why the processor refused a file, in the user's terms: only WAV files shorter than the limit
+// load, and a user who dropped an AIFF or a damaged file should not be told to shorten it.
+juce::String refusalMessage(const juce::File& file)
+{
+    const auto name = "\"" + file.getFileName() + "\"";
+    if (!file.existsAsFile())
+        return "Error loading the file!\n" + name + " no longer exists";
+    if (!file.hasFileExtension(".wav"))
+        return "Error loading the file!\n" + name + " is not a WAV file. " +
+               "Please select a WAV file shorter than 6 seconds";
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        wav.createReaderFor(file.createInputStream().release(), true));
+    if (reader == nullptr || reader->sampleRate <= 0.0)
+        return "Error loading the file!\n" + name + " cannot be read as a WAV file";
+    return kLoadFailedMessage;
+}
+
+void showLoadFailed(const juce::File& file)
 {
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, kChooserTitle,
-                                           kLoadFailedMessage);
+                                           refusalMessage(file));
 }
 
 juce::String parameterName(const juce::AudioProcessorParameter* parameter)
@@ -152,9 +172,9 @@ void PlaudixPluginWindow::restoreLockMarks()
 
 void PlaudixPluginWindow::actionListenerCallback(const juce::String& message)
 {
-    const bool lockAll = message == "LockParameterAll";
-    const bool unlockAll = message == "unLockParameterAll";
-    if (!lockAll && !unlockAll && message != "LockParameterUpdate")
+    const bool lockAll = message == tavir::ParameterLock::lockAllMessage;
+    const bool unlockAll = message == tavir::ParameterLock::unlockAllMessage;
+    if (!lockAll && !unlockAll && message != tavir::ParameterLock::lockUpdateMessage)
         return;
 
     // The marks saved with the project must be on the controls before the list is rebuilt from
@@ -263,7 +283,7 @@ void PlaudixPluginWindow::buttonClicked(juce::Button* button)
                                      if (chosen.getFullPathName().isEmpty() || !chosen.existsAsFile())
                                          return;
                                      if (!safeThis->processor->setCustomSample(chosen.getFullPathName()))
-                                         showLoadFailed();
+                                         showLoadFailed(chosen);
                                      safeThis->updateCustomSampleLabel();
                                  });
         updateCustomSampleLabel();
@@ -336,7 +356,7 @@ void PlaudixPluginWindow::filesDropped(const juce::StringArray& files, int, int)
             chosen = path;
 
     if (chosen.isNotEmpty() && !processor->setCustomSample(chosen))
-        showLoadFailed();
+        showLoadFailed(juce::File(chosen));
     updateCustomSampleLabel();
     dropZone.setVisible(false);
 }
@@ -366,7 +386,7 @@ bool PlaudixPluginWindow::keyPressed(const juce::KeyPress& key, juce::Component*
     }
 
     if (!processor->setCustomSample(path))
-        showLoadFailed();
+        showLoadFailed(juce::File(path));
     updateCustomSampleLabel();
     sampleLabelCountdown = 1;
     customSampleLabel.setVisible(true);

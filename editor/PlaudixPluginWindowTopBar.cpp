@@ -281,18 +281,22 @@ void PlaudixPluginWindow::savePresetAs()
 
 void PlaudixPluginWindow::onSavePresetChosen(const juce::FileChooser& chooser)
 {
-    auto result = chooser.getResult();
-    if (result.getFullPathName().isEmpty())
+    savePresetTo(chooser.getResult());
+}
+
+void PlaudixPluginWindow::savePresetTo(juce::File target)
+{
+    if (target.getFullPathName().isEmpty())
         return;
     // A name typed without the extension would never show in the preset menu.
-    if (!result.hasFileExtension(kPresetExtension))
-        result = result.getSiblingFile(result.getFileName() + kPresetExtension);
+    if (!target.hasFileExtension(kPresetExtension))
+        target = target.getSiblingFile(target.getFileName() + kPresetExtension);
 
-    const auto saved = processor->savePresetToFile(result);
+    const auto saved = processor->savePresetToFile(target);
     if (saved.wasOk())
     {
-        presetBox.setPreset(result.getFullPathName(), false, true);
-        processor->setPresetName(result.getFullPathName());
+        presetBox.setPreset(target.getFullPathName(), false, true);
+        processor->setPresetName(target.getFullPathName());
     }
     else
     {

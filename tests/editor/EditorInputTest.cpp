@@ -7,7 +7,10 @@
 #include "ProcessorFixture.h"
 #include "Recorders.h"
 #include "SettingsKeys.h"
+#include "WavFiles.h"
 #include "XTestInput.h"
+
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -34,14 +37,15 @@ protected:
         pumpMessagesFor(20);
     }
 
-    PlaudixEditor& show(double scale)
+    PlaudixEditor& show(double scale, bool waitForTheOpeningsSave = true)
     {
         processor->windowScale = scale;
         editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
         EXPECT_NE(editor, nullptr);
         EXPECT_TRUE(input.showOnDesktop(*editor, {60, 60}));
         // The opening's own save, so that later saves are the ones under test.
-        pumpMessagesUntil([this] { return !editor->isTimerRunning(); }, 3000);
+        if (waitForTheOpeningsSave)
+            pumpMessagesUntil([this] { return !editor->isTimerRunning(); }, 3000);
         return *editor;
     }
 
@@ -137,5 +141,84 @@ TEST_F(EditorInputTest, TopBarMenusAsTheUserSeesThem)
         editor.reset();
         pumpMessagesFor(20);
     }
+}
+// The project's locks come back a second after opening; a lock taken with the knob's own menu
+// before then adds to them.
+TEST_F(EditorInputTest, LockFromTheKnobsMenuInTheFirstSecondKeepsTheSavedLocks)
+{
+    processor->lockedParameters = juce::StringArray("Decay", "Bypass");
+    processor->lockedParametersText = "Decay|Bypass";
+    const auto opened = juce::Time::getMillisecondCounterHiRes();
+    auto& e = show(1.0, false);
+    auto& knob = e.window->gainKnob;
+    input.click(knob, knob.getLocalBounds().getCentre(), plaudix::test::XTestInput::right);
+    ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 2000));
+    // Down to "Parameter Lock", right into it, Return on "Lock".
+    for (const auto key : {XK_Down, XK_Down, XK_Right})
+        input.tapKey(static_cast<unsigned long>(key));
+    ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 2; }, 2000));
+    input.tapKey(XK_Return);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return knob.locked; }, 2000));
+    pumpMessagesFor(30);
+    if (juce::Time::getMillisecondCounterHiRes() - opened >= 1000.0)
+        GTEST_SKIP() << "this machine took over a second to get here; the restore ran first";
+    EXPECT_EQ(processor->lockedParametersText, "Decay|Gain|Bypass");
+}
+
+// Left and right step through the custom sample folder while the source is the custom sample; the
+// keys are read live, so real key presses drive them.
+TEST_F(EditorInputTest, ArrowKeysStepThroughTheCustomSampleFolder)
+{
+    const auto folder = fixture.dataFolder.getHome().getChildFile("Claps");
+    ASSERT_TRUE(folder.createDirectory());
+    juce::StringArray paths;
+    for (const auto* name : {"Clap 1.wav", "Clap 2.wav", "Clap 10.wav"})
+        paths.add(
+            plaudix::test::writeDecayingToneWav(folder.getChildFile(name), 4410, 44100.0).getFullPathName());
+    processor->customSamplesFolder = folder.getFullPathName();
+    ASSERT_TRUE(processor->setCustomSample(paths[0]));
+    ASSERT_EQ(processor->renderColumn.load(), PlaudixProcessor::kColumnCustom);
+
+    auto& e = show(1.0);
+    ASSERT_EQ(e.window->customSampleFiles, paths) << "natural order";
+    input.moveTo(*e.window, {300, 200});
+    const auto press = [this](unsigned long key)
+    {
+        input.tapKey(key);
+        input.sync();
+        pumpMessagesFor(20);
+        return processor->customSamplePath;
+    };
+    EXPECT_EQ(press(XK_Right), paths[1]);
+    EXPECT_TRUE(e.window->customSampleLabel.isVisible());
+    EXPECT_EQ(e.window->customSampleLabel.getText(), "Clap 2");
+    EXPECT_EQ(press(XK_Right), paths[2]);
+    EXPECT_EQ(press(XK_Right), paths[0]);
+    EXPECT_EQ(press(XK_Right), paths[1]);
+    EXPECT_EQ(press(XK_Left), paths[0]);
+    EXPECT_EQ(press(XK_Left), paths[2]);
+    // The label hides itself about a second after the last step.
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !e.window->customSampleLabel.isVisible(); }, 3000));
+
+    // Another source: the keys are left to the host.
+    processor->sourceParam->setValueNotifyingHost(1.0f);
+    EXPECT_EQ(press(XK_Right), paths[2]);
+}
+
+TEST_F(EditorInputTest, HoveringTheLoadButtonShowsTheCustomSamplesName)
+{
+    const auto file = plaudix::test::writeDecayingToneWav(
+        fixture.dataFolder.getHome().getChildFile("Big Clap.wav"), 4410, 44100.0);
+    ASSERT_TRUE(processor->setCustomSample(file.getFullPathName()));
+    auto& e = show(1.0);
+    auto& label = e.window->customSampleLabel;
+    EXPECT_FALSE(label.isVisible());
+    input.moveTo(e.window->loadButton, e.window->loadButton.getLocalBounds().getCentre());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return label.isVisible(); }, 2000));
+    EXPECT_EQ(label.getText(), "Big Clap");
+    EXPECT_EQ(label.getBounds().getCentreX(), 442);
+    EXPECT_EQ(label.getY(), 310);
+    input.moveTo(*e.window, {20, 200});
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !label.isVisible(); }, 2000));
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "ComponentSnapshot.h"
 #include "DataFolders.h"
 #include "DesktopLauncher.h"
+#include "EditorFixture.h"
 #include "MessagePump.h"
 #include "MouseEvents.h"
 #include "PlaudixEditor.h"
@@ -30,48 +31,14 @@ bool takesClicks(const juce::Component& component)
 }
 using plaudix::test::ProcessorFixture;
 
-class EditorTest : public ::testing::Test
+class EditorTest : public plaudix::test::EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        processor = &fixture.makeProcessor();
-        processor->prepareToPlay(ProcessorFixture::kSampleRate, ProcessorFixture::kBlockSize);
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        // Delayed deletions and fades of the closed editor.
-        pumpMessagesFor(20);
-    }
-
-    PlaudixEditor& open()
-    {
-        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
-        if (editor == nullptr)
-            throw std::runtime_error("the processor made no PlaudixEditor");
-        return *editor;
-    }
-
-    PlaudixPluginWindow& window() { return *editor->window; }
-
-    // A button's click as its owner sees it (JUCE delivers triggerClick asynchronously).
-    static void click(juce::Button& button)
-    {
-        button.triggerClick();
-        pumpMessagesFor(5);
-    }
-
     // The plug-in settings file as it is on disk.
     std::unique_ptr<juce::XmlElement> settingsOnDisk() const
     {
         return juce::parseXML(juce::File(tavir::getPluginSettingsFile(processor->globalSettings)));
     }
-
-    ProcessorFixture fixture;
-    PlaudixProcessor* processor = nullptr;
-    std::unique_ptr<PlaudixEditor> editor;
 };
 
 TEST_F(EditorTest, ProcessorHandsTheHostThePlugInsOwnEditor)

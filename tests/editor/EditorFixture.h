@@ -1,0 +1,53 @@
+#pragma once
+
+#include "MessagePump.h"
+#include "PlaudixEditor.h"
+#include "ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace plaudix::test
+{
+// A prepared processor on an isolated data folder and its editor, opened as a host opens it
+// (createEditorIfNeeded), not shown on the desktop.
+class EditorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        processor = &fixture.makeProcessor();
+        processor->prepareToPlay(ProcessorFixture::kSampleRate, ProcessorFixture::kBlockSize);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        // Delayed deletions and fades of the closed editor.
+        pumpMessagesFor(20);
+    }
+
+    PlaudixEditor& open()
+    {
+        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
+        if (editor == nullptr)
+            throw std::runtime_error("the processor made no PlaudixEditor");
+        return *editor;
+    }
+
+    PlaudixPluginWindow& window() { return *editor->window; }
+
+    // A button's click as its owner sees it (JUCE delivers triggerClick asynchronously).
+    static void click(juce::Button& button)
+    {
+        button.triggerClick();
+        pumpMessagesFor(5);
+    }
+
+    ProcessorFixture fixture;
+    PlaudixProcessor* processor = nullptr;
+    std::unique_ptr<PlaudixEditor> editor;
+};
+} // namespace plaudix::test

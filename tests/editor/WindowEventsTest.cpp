@@ -1,0 +1,286 @@
+// What the window does with clicks, drops, lock messages and its own buttons, through component
+// calls (nothing here reads the live pointer or key state; those paths are in EditorInputTest).
+#include "DataFolders.h"
+#include "EditorFixture.h"
+#include "MouseEvents.h"
+#include "ParameterLock.h"
+#include "Recorders.h"
+#include "WavFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace
+{
+using plaudix::test::pumpMessagesFor;
+using plaudix::test::pumpMessagesUntil;
+
+class WindowEventsTest : public plaudix::test::EditorFixture
+{
+protected:
+    // Every note-on the window sends to the processor's keyboard.
+    struct NoteRecorder : juce::MidiKeyboardState::Listener
+    {
+        void handleNoteOn(juce::MidiKeyboardState*, int, int note, float velocity) override
+        {
+            notes.push_back({note, velocity});
+        }
+        void handleNoteOff(juce::MidiKeyboardState*, int, int, float) override {}
+        std::vector<std::pair<int, float>> notes;
+    };
+
+    // The text of the message box the window opened, if any; closes it.
+    static std::optional<juce::String> takeAlert()
+    {
+        pumpMessagesFor(20);
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i)))
+            {
+                const auto text = alert->getDescription();
+                alert->exitModalState(0);
+                pumpMessagesFor(20);
+                return text;
+            }
+        return std::nullopt;
+    }
+
+    juce::File samplesFolder() const { return fixture.dataFolder.getHome().getChildFile("Samples"); }
+
+    juce::File tone(const juce::String& name, double seconds)
+    {
+        samplesFolder().createDirectory();
+        return plaudix::test::writeDecayingToneWav(samplesFolder().getChildFile(name),
+                                                   static_cast<int>(seconds * 44100.0), 44100.0);
+    }
+
+    static const char* const kAllLocked;
+};
+
+const char* const WindowEventsTest::kAllLocked =
+    "Tone Freq|Tone Gain|Decay|Source|Reverb|Repetitions Amount|Repetitions Rate|Randomness|Gain|Bypass";
+
+TEST_F(WindowEventsTest, PadClicksPlayTheNoteAndVelocityTheirPositionGives)
+{
+    open();
+    NoteRecorder recorder;
+    processor->keyboardState.addListener(&recorder);
+    const struct
+    {
+        juce::Point<int> at;
+        int note; // 0: nothing plays
+        float velocity;
+    } cases[] = {
+        {{0, 342}, 48, 1.0f - 2.0f / 110.0f},
+        {{301, 400}, 60, 1.0f - 60.0f / 110.0f},
+        {{602, 439}, 72, 0.1f},
+        {{620, 480}, 72, 0.1f},
+        {{150, 380}, 54, 1.0f - 40.0f / 110.0f},
+        {{100, 341}, 0, 0.0f},
+        {{300, 200}, 0, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        recorder.notes.clear();
+        window().mouseDown(plaudix::test::leftPressAt(window(), c.at));
+        if (c.note == 0)
+        {
+            EXPECT_TRUE(recorder.notes.empty()) << c.at.toString();
+            continue;
+        }
+        ASSERT_EQ(recorder.notes.size(), 1u) << c.at.toString();
+        EXPECT_EQ(recorder.notes[0].first, c.note) << c.at.toString();
+        EXPECT_NEAR(recorder.notes[0].second, c.velocity, 1.0f / 127.0f) << c.at.toString();
+    }
+    processor->keyboardState.removeListener(&recorder);
+
+    // The note sounds in the next block the host renders.
+    window().mouseDown(plaudix::test::leftPressAt(window(), {301, 360}));
+    const auto rendered = plaudix::test::ProcessorFixture::render(*processor, 4);
+    EXPECT_GT(rendered.getMagnitude(0, rendered.getNumSamples()), 1.0e-3f);
+}
+
+TEST_F(WindowEventsTest, LockAllAndUnlockAllReachTheHostState)
+{
+    open();
+    window().actionListenerCallback(tavir::ParameterLock::lockAllMessage);
+    EXPECT_EQ(processor->lockedParametersText, kAllLocked);
+    for (auto* knob : window().knobList)
+    {
+        EXPECT_TRUE(knob->locked && knob->randomLocked);
+        EXPECT_TRUE(knob->lockOverlay.isVisible()) << knob->getTitle();
+    }
+
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getStringAttribute("ParameterLock"), kAllLocked);
+
+    window().actionListenerCallback(tavir::ParameterLock::unlockAllMessage);
+    EXPECT_EQ(processor->lockedParametersText, "Bypass") << "the bypass button has no lock of its own";
+    for (auto* knob : window().knobList)
+        EXPECT_FALSE(knob->locked || knob->randomLocked || knob->lockOverlay.isVisible());
+
+    window().actionListenerCallback("SomethingElse");
+    EXPECT_EQ(processor->lockedParametersText, "Bypass");
+}
+
+// The project's locks come back a second after opening; a lock taken before then must add to
+// them, not replace them.
+TEST_F(WindowEventsTest, LockTakenInTheFirstSecondKeepsTheSavedLocks)
+{
+    processor->lockedParameters = juce::StringArray("Decay", "Gain", "Bypass");
+    processor->lockedParametersText = "Decay|Gain|Bypass";
+    open();
+    tavir::TavirKnob::handleMenuResult(tavir::ParameterLock::lockId, &window().reverbKnob);
+    pumpMessagesFor(100); // the knob's message arrives; the restore timer has not fired yet
+    EXPECT_EQ(processor->lockedParametersText, "Decay|Reverb|Gain|Bypass");
+    EXPECT_TRUE(window().decayKnob.locked && window().decayKnob.lockOverlay.isVisible());
+
+    // The timer's own restore later changes nothing.
+    pumpMessagesFor(1100);
+    EXPECT_EQ(processor->lockedParametersText, "Decay|Reverb|Gain|Bypass");
+}
+
+TEST_F(WindowEventsTest, RandomiserLeavesLockedKnobsAndBypassAloneAndStepsByHundredths)
+{
+    open();
+    auto& w = window();
+    pumpMessagesFor(1100); // past the lock restore
+    w.decayKnob.randomLocked = true;
+    w.sourceKnob.randomLocked = true;
+    const float decay = processor->decayParam->getValue();
+    const float source = processor->sourceParam->getValue();
+    const float bypass = processor->bypassParam->getValue();
+
+    w.randomizer.setSeed(1234);
+    for (int roll = 0; roll < 20; ++roll)
+    {
+        w.randomizeParameters();
+        EXPECT_EQ(processor->decayParam->getValue(), decay);
+        EXPECT_EQ(processor->sourceParam->getValue(), source);
+        EXPECT_EQ(processor->bypassParam->getValue(), bypass);
+        const float gain = processor->gainParam->getValue();
+        EXPECT_GE(gain, 0.505f - 1e-6f);
+        EXPECT_LE(gain, 1.0f);
+        EXPECT_NEAR(std::round((1.0f - gain) * 200.0f), (1.0f - gain) * 200.0f, 1e-3f) << gain;
+        const float reverb = processor->reverbParam->getValue();
+        EXPECT_LE(reverb, 0.99f + 1e-6f);
+        EXPECT_NEAR(std::round(reverb * 100.0f), reverb * 100.0f, 1e-3f) << reverb;
+    }
+
+    // With every knob locked nothing moves.
+    w.actionListenerCallback(tavir::ParameterLock::lockAllMessage);
+    juce::Array<float> before;
+    for (auto* parameter : processor->getParameters())
+        before.add(parameter->getValue());
+    w.randomizeParameters();
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(processor->getParameters()[i]->getValue(), before[i]) << i;
+}
+
+TEST_F(WindowEventsTest, DroppedFilesLoadOrAreRefusedWithTheReason)
+{
+    open();
+    auto& w = window();
+    EXPECT_TRUE(w.isInterestedInFileDrag({"/x/a.txt", "/x/B.WAV"}));
+    EXPECT_TRUE(w.isInterestedInFileDrag({"/x/c.aif"}));
+    EXPECT_TRUE(w.isInterestedInFileDrag({"/x/c.AIFF"}));
+    EXPECT_FALSE(w.isInterestedInFileDrag({"/x/folder", "/x/song.mp3"}));
+
+    w.fileDragEnter({"/x/B.WAV"}, 10, 10);
+    EXPECT_TRUE(w.dropZone.isVisible());
+    w.fileDragExit({"/x/B.WAV"});
+    EXPECT_FALSE(w.dropZone.isVisible());
+
+    const auto good = tone("Short Clap.wav", 0.5);
+    w.filesDropped({"/x/notes.txt", good.getFullPathName()}, 100, 100);
+    EXPECT_EQ(processor->customSamplePath, good.getFullPathName());
+    EXPECT_EQ(w.customSampleLabel.getText(), "Short Clap");
+    EXPECT_FALSE(w.dropZone.isVisible());
+    EXPECT_FALSE(takeAlert().has_value());
+
+    const auto damaged = samplesFolder().getChildFile("Damaged.wav");
+    ASSERT_TRUE(damaged.replaceWithText("not audio at all"));
+    const auto aiff = samplesFolder().getChildFile("Kit.aiff");
+    ASSERT_TRUE(aiff.replaceWithText("FORM"));
+    const struct
+    {
+        juce::File file;
+        const char* reason;
+    } refused[] = {
+        {tone("Long Clap.wav", 7.0), "shorter than 6 seconds"},
+        {damaged, "\"Damaged.wav\" cannot be read as a WAV file"},
+        {aiff, "\"Kit.aiff\" is not a WAV file"},
+    };
+    for (const auto& r : refused)
+    {
+        w.filesDropped({r.file.getFullPathName()}, 100, 100);
+        EXPECT_EQ(processor->customSamplePath, good.getFullPathName()) << r.file.getFileName();
+        EXPECT_EQ(w.customSampleLabel.getText(), "Short Clap");
+        const auto alert = takeAlert();
+        ASSERT_TRUE(alert.has_value()) << r.file.getFileName();
+        EXPECT_TRUE(alert->contains(r.reason)) << *alert;
+    }
+}
+
+TEST_F(WindowEventsTest, SavedPresetGetsItsExtensionIsListedAndCurrent)
+{
+    open();
+    auto& w = window();
+    const auto folder = tavir::getPresetsFolder(processor->globalSettings).getChildFile("User");
+    ASSERT_TRUE(folder.createDirectory());
+    w.savePresetTo(folder.getChildFile("Kit"));
+
+    const auto kit = folder.getChildFile("Kit.mvp");
+    EXPECT_TRUE(kit.existsAsFile());
+    EXPECT_FALSE(folder.getChildFile("Kit").exists());
+    EXPECT_EQ(w.presetBox.getCurrentPresetPath(), kit.getFullPathName());
+    EXPECT_EQ(processor->presetName, kit.getFullPathName());
+    EXPECT_EQ(w.presetBox.getPresetName(), "Kit");
+
+    bool listed = false;
+    std::function<void(const juce::PopupMenu&)> search = [&](const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            listed = listed || it.getItem().text == "Kit";
+            if (it.getItem().subMenu != nullptr)
+                search(*it.getItem().subMenu);
+        }
+    };
+    search(w.presetBox.getMenu());
+    EXPECT_TRUE(listed);
+
+    // A name that already ends in the extension keeps it once.
+    w.savePresetTo(folder.getChildFile("Snare.mvp"));
+    EXPECT_TRUE(folder.getChildFile("Snare.mvp").existsAsFile());
+    EXPECT_FALSE(folder.getChildFile("Snare.mvp.mvp").exists());
+}
+
+TEST_F(WindowEventsTest, HostAutomationAndStateRestoresWhileOpenReachTheControls)
+{
+    processor->decayParam->setValueNotifyingHost(0.8f);
+    processor->bypassParam->setValueNotifyingHost(1.0f);
+    juce::MemoryBlock saved;
+    processor->getStateInformation(saved);
+    processor->decayParam->setValueNotifyingHost(0.1f);
+    processor->bypassParam->setValueNotifyingHost(0.0f);
+
+    open();
+    pumpMessagesFor(100);
+    EXPECT_NEAR(window().decayKnob.getValue(), 0.1, 1e-6);
+    EXPECT_FALSE(window().bypassButton.getToggleState());
+
+    processor->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    processor->randomnessParam->setValueNotifyingHost(0.4f);
+    pumpMessagesFor(3 * processor->uiRefreshIntervalMs);
+    EXPECT_NEAR(window().decayKnob.getValue(), 0.8, 1e-6);
+    EXPECT_NEAR(window().randomnessKnob.getValue(), 0.4, 1e-6);
+    EXPECT_TRUE(window().bypassButton.getToggleState());
+}
+} // namespace
