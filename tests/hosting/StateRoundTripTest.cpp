@@ -1,4 +1,5 @@
 #include "HostedPluginTest.h"
+#include "HostStateChunks.h"
 #include "SignalChecks.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -7,27 +8,6 @@
 
 namespace
 {
-// A VST3 host keeps the plug-in's component state as base64 text inside its own XML; the plug-in's
-// part of it is JUCE's binary XML wrapping (magic, text length, text, a zero byte) followed by the
-// client layer's private data.
-constexpr int kWrappingHeaderBytes = 8;
-
-juce::MemoryBlock componentChunk(const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock chunk;
-    if (auto head = juce::AudioProcessor::getXmlFromBinary(hostState.getData(),
-                                                           static_cast<int>(hostState.getSize())))
-        if (auto* component = head->getChildByName("IComponent"))
-            chunk.fromBase64Encoding(component->getAllSubText());
-    return chunk;
-}
-
-std::unique_ptr<juce::XmlElement> presetElementOf(const juce::MemoryBlock& hostState)
-{
-    const juce::MemoryBlock chunk = componentChunk(hostState);
-    return juce::AudioProcessor::getXmlFromBinary(chunk.getData(), static_cast<int>(chunk.getSize()));
-}
-
 // The host state with the plug-in's element replaced and everything else kept as it was.
 juce::MemoryBlock withPresetElement(const juce::MemoryBlock& hostState, const juce::XmlElement& element)
 {

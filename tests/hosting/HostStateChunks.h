@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// A VST3 host keeps the plug-in's component state as base64 text inside its own XML; the plug-in's
+// part of it is JUCE's binary XML wrapping (magic, text length, text, a zero byte) followed by the
+// client layer's private data.
+inline constexpr int kWrappingHeaderBytes = 8;
+
+inline juce::MemoryBlock componentChunk(const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock chunk;
+    if (auto head = juce::AudioProcessor::getXmlFromBinary(hostState.getData(),
+                                                           static_cast<int>(hostState.getSize())))
+        if (auto* component = head->getChildByName("IComponent"))
+            chunk.fromBase64Encoding(component->getAllSubText());
+    return chunk;
+}
+
+inline std::unique_ptr<juce::XmlElement> presetElementOf(const juce::MemoryBlock& hostState)
+{
+    const juce::MemoryBlock chunk = componentChunk(hostState);
+    return juce::AudioProcessor::getXmlFromBinary(chunk.getData(), static_cast<int>(chunk.getSize()));
+}

@@ -1,0 +1,117 @@
+// The plug-in's editor as a DAW shows it, worked by real pointer and key events: the plug-in reads
+// live input (right clicks, the keyboard), and what it does is seen only as a host sees it, in the
+// audio and the saved state.
+#include "HostStateChunks.h"
+#include "HostedPluginTest.h"
+#include "MessagePump.h"
+#include "SignalChecks.h"
+#include "XTestInput.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/keysym.h>
+
+namespace
+{
+using plaudix::test::pumpMessagesFor;
+
+class HostedEditorInputTest : public HostedPluginTest
+{
+protected:
+    void SetUp() override
+    {
+        HostedPluginTest::SetUp();
+        if (!input.isAvailable())
+            GTEST_SKIP() << "needs an X display with the test extension";
+        plugin->prepare(44100.0, 512);
+        editor.reset(plugin->getInstance().createEditor());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(input.showOnDesktop(*editor, {50, 50}));
+        // A DAW gives its plug-in window the keyboard; JUCE's host passes it on to the embedded
+        // view when the host's editor takes it.
+        editor->setWantsKeyboardFocus(true);
+        editor->toFront(true);
+        editor->grabKeyboardFocus();
+        pumpMessagesFor(300);
+    }
+
+    void TearDown() override
+    {
+        pumpMessagesFor(300);
+        editor.reset();
+        pumpMessagesFor(50);
+        HostedPluginTest::TearDown();
+    }
+
+    // A point of the plug-in's window, in its design coordinates (the editor opens at scale 1).
+    juce::Point<int> at(int x, int y) const { return editor->getScreenPosition() + juce::Point<int>(x, y); }
+
+    void clickAt(juce::Point<int> screen,
+                 plaudix::test::XTestInput::Button button = plaudix::test::XTestInput::left)
+    {
+        input.moveTo(screen);
+        input.pressButton(button);
+        input.releaseButton(button);
+        input.sync();
+        pumpMessagesFor(100);
+    }
+
+    void keys(std::initializer_list<unsigned long> symbols)
+    {
+        for (const auto symbol : symbols)
+        {
+            input.tapKey(symbol);
+            pumpMessagesFor(60);
+        }
+        pumpMessagesFor(200);
+    }
+
+    juce::String lockText()
+    {
+        const auto xml = presetElementOf(plugin->getState());
+        return xml == nullptr ? juce::String("(no state)") : xml->getStringAttribute("ParameterLock");
+    }
+
+    plaudix::test::XTestInput input;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+TEST_F(HostedEditorInputTest, PadLocksAndRandomiserByRealInput)
+{
+    EXPECT_LT(SignalChecks::peak(plugin->render(4)), 1.0e-6f) << "silent before any click";
+
+    // A click in the pad area plays a clap in the next block.
+    clickAt(at(301, 400));
+    EXPECT_GT(SignalChecks::peak(plugin->render(8)), 1.0e-3f);
+
+    // The Gain knob's menu: down to "Parameter Lock", right into it, Return on "Lock".
+    const auto gainKnob = at(550, 262);
+    clickAt(gainKnob, plaudix::test::XTestInput::right);
+    keys({XK_Down, XK_Down, XK_Right, XK_Return});
+    EXPECT_EQ(lockText(), "Gain|Bypass");
+
+    // "Lock All" from the same menu, then the randomiser changes nothing.
+    clickAt(gainKnob, plaudix::test::XTestInput::right);
+    keys({XK_Down, XK_Down, XK_Right, XK_Down, XK_Return});
+    EXPECT_EQ(
+        lockText(),
+        "Tone Freq|Tone Gain|Decay|Source|Reverb|Repetitions Amount|Repetitions Rate|Randomness|Gain|Bypass");
+    juce::Array<float> before;
+    for (auto* parameter : plugin->getInstance().getParameters())
+        before.add(parameter->getValue());
+    clickAt(at(497, 22));
+    for (int i = 0; i < before.size(); ++i)
+        EXPECT_EQ(plugin->getInstance().getParameters()[i]->getValue(), before[i]) << "every knob is locked";
+
+    // "Unlock All", and the randomiser moves the knobs.
+    clickAt(gainKnob, plaudix::test::XTestInput::right);
+    keys({XK_Down, XK_Down, XK_Right, XK_Down, XK_Down, XK_Return});
+    EXPECT_EQ(lockText(), "Bypass");
+    auto* decay = plugin->findParameterByName("Decay");
+    ASSERT_NE(decay, nullptr);
+    const float decayBefore = decay->getValue();
+    clickAt(at(497, 22));
+    pumpMessagesFor(100);
+    EXPECT_NE(decay->getValue(), decayBefore);
+}
+} // namespace
