@@ -96,7 +96,8 @@ public:
     // Saves the preset into target (".mvp" added when the name lacks it) and makes it current.
     void savePresetTo(juce::File target);
     void deletePreset();
-    void onDeletePresetConfirmed(int result);
+    // result 0 is Cancel; presetPath is the preset the question named.
+    void onDeletePresetConfirmed(int result, const juce::String& presetPath);
     void randomizeParameters();
     void openNotifications();
     void showOptionsMenu();
@@ -209,7 +210,6 @@ private:
 
     // Top-bar helpers (PlaudixPluginWindowTopBar.cpp).
     void fillLinksMenu();
-    void deletePresetFile(const juce::String& path);
 
     // Options-menu helpers (PlaudixPluginWindowOptions.cpp).
     static void reportExportFailure(const juce::String& message);

@@ -266,8 +266,9 @@ void PlaudixPluginWindow::buttonClicked(juce::Button* button)
 {
     if (button == &loadButton)
     {
-        const juce::File current(processor->customSamplePath);
-        const auto start = juce::File::isAbsolutePath(processor->customSamplePath) && current.existsAsFile()
+        const auto currentPath = processor->getCustomSamplePath();
+        const juce::File current(currentPath);
+        const auto start = juce::File::isAbsolutePath(currentPath) && current.existsAsFile()
                                ? current
                                : globalSettings.getSamplesFolder();
         fileChooser = std::make_unique<juce::FileChooser>(kChooserTitle, start, "*.wav", true);
@@ -407,7 +408,7 @@ void PlaudixPluginWindow::scanCustomSampleFolder()
 
 void PlaudixPluginWindow::updateCustomSampleLabel()
 {
-    const auto& path = processor->customSamplePath;
+    const auto path = processor->getCustomSamplePath();
     const bool exists = juce::File::isAbsolutePath(path) && juce::File(path).existsAsFile();
     customSampleLabel.setText(exists ? juce::File(path).getFileNameWithoutExtension() : juce::String(),
                               juce::dontSendNotification);

@@ -5,6 +5,7 @@
 #include "EmbeddedResources.h"
 #include "PlaudixProcessor.h"
 #include "SettingsKeys.h"
+#include "Trash.h"
 
 #include <cmath>
 
@@ -28,6 +29,7 @@ constexpr const char* kSaveChooserTitle = "Save Preset";
 constexpr const char* kSaveFailedTitle = "Could not save preset";
 constexpr const char* kDeleteTitle = "Delete Preset";
 constexpr const char* kDeleteQuestion = "Are you sure you want to delete ";
+constexpr const char* kDeleteFailed = "The preset could not be moved to the trash:\n";
 
 constexpr const char* kFeedOffTitle = "Notifications disabled";
 constexpr const char* kFeedOffMessage = "Turn the news feed on in the options menu to see our news";
@@ -316,23 +318,25 @@ void PlaudixPluginWindow::deletePreset()
                                             juce::ModalCallbackFunction::create(
                                                 [safeThis, path](int result)
                                                 {
-                                                    // The answer is about the file the question named; a
-                                                    // closed window takes no answer.
-                                                    if (safeThis != nullptr && result != 0)
-                                                        safeThis->deletePresetFile(path);
+                                                    // A closed window takes no answer.
+                                                    if (safeThis != nullptr)
+                                                        safeThis->onDeletePresetConfirmed(result, path);
                                                 }));
 }
 
-void PlaudixPluginWindow::onDeletePresetConfirmed(int result)
+void PlaudixPluginWindow::onDeletePresetConfirmed(int result, const juce::String& presetPath)
 {
-    if (result != 0)
-        deletePresetFile(presetBox.getCurrentPresetPath());
-}
-
-void PlaudixPluginWindow::deletePresetFile(const juce::String& path)
-{
-    if (juce::File::isAbsolutePath(path))
-        (void)juce::File(path).moveToTrash();
+    // The answer is about the file the question named, whatever the preset box shows by now.
+    if (result == 0 || !juce::File::isAbsolutePath(presetPath))
+        return;
+    const auto moved = tavir::moveToTrash(juce::File(presetPath));
+    if (moved.failed())
+    {
+        juce::NativeMessageBox::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, kDeleteTitle,
+                                                    kDeleteFailed + moved.getErrorMessage(), nullptr,
+                                                    nullptr);
+        return;
+    }
     presetBox.rebuildMenu(true);
 }
 

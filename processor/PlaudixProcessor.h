@@ -136,6 +136,9 @@ public:
     bool loadCustomSample();
     bool setCustomSample(const juce::String& path);
     void clearCustomSample();
+    // The custom sample file, read under the lock its writers hold (the host restores the state
+    // on its own thread while the window reads the path).
+    juce::String getCustomSamplePath() const;
     void onCustomSampleChosen(const juce::FileChooser& chooser);
 
     //==============================================================================================
@@ -243,7 +246,7 @@ public:
     // would otherwise resume processing (letting the audio thread render the same voices, filter
     // and reverb at once) or reset the reverb under the export's feet. Taken before the callback
     // lock, never by the audio thread.
-    juce::CriticalSection exportLock;
+    mutable juce::CriticalSection exportLock;
     tavir::AudioBufferHelper bufferHelper;
 
 private:

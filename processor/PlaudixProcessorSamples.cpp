@@ -160,6 +160,12 @@ bool PlaudixProcessor::setCustomSample(const juce::String& path)
     return false;
 }
 
+juce::String PlaudixProcessor::getCustomSamplePath() const
+{
+    const juce::ScopedLock noExport(exportLock);
+    return customSamplePath;
+}
+
 void PlaudixProcessor::clearCustomSample()
 {
     const juce::ScopedLock noExport(exportLock);

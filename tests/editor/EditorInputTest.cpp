@@ -116,7 +116,7 @@ TEST_F(EditorInputTest, TopBarMenusAsTheUserSeesThem)
     ASSERT_TRUE(folder.getChildFile("Drums").createDirectory());
     for (const auto* name : {"Init.mvp", "Big Room.mvp", "Tight.mvp", "Drums/Snare Stack.mvp"})
         ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile(name)).wasOk());
-    processor->presetName = folder.getChildFile("Big Room.mvp").getFullPathName();
+    processor->setPresetName(folder.getChildFile("Big Room.mvp").getFullPathName());
 
     for (const double scale : {1.0, 2.0})
     {
@@ -146,8 +146,7 @@ TEST_F(EditorInputTest, TopBarMenusAsTheUserSeesThem)
 // before then adds to them.
 TEST_F(EditorInputTest, LockFromTheKnobsMenuInTheFirstSecondKeepsTheSavedLocks)
 {
-    processor->lockedParameters = juce::StringArray("Decay", "Bypass");
-    processor->lockedParametersText = "Decay|Bypass";
+    processor->setLockedParameters(juce::StringArray("Decay", "Bypass"));
     const auto opened = juce::Time::getMillisecondCounterHiRes();
     auto& e = show(1.0, false);
     auto& knob = e.window->gainKnob;
@@ -162,7 +161,7 @@ TEST_F(EditorInputTest, LockFromTheKnobsMenuInTheFirstSecondKeepsTheSavedLocks)
     pumpMessagesFor(30);
     if (juce::Time::getMillisecondCounterHiRes() - opened >= 1000.0)
         GTEST_SKIP() << "this machine took over a second to get here; the restore ran first";
-    EXPECT_EQ(processor->lockedParametersText, "Decay|Gain|Bypass");
+    EXPECT_EQ(processor->getLockedParametersText(), "Decay|Gain|Bypass");
 }
 
 // Left and right step through the custom sample folder while the source is the custom sample; the

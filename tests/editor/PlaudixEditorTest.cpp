@@ -317,18 +317,18 @@ TEST_F(EditorTest, PresetChosenWithNextAndPreviousIsLoadedAndShownAtOnce)
     ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile("A.mvp")).wasOk());
     processor->decayParam->setValueNotifyingHost(0.9f);
     ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile("B.mvp")).wasOk());
-    processor->presetName = folder.getChildFile("A.mvp").getFullPathName();
+    processor->setPresetName(folder.getChildFile("A.mvp").getFullPathName());
     processor->decayParam->setValueNotifyingHost(0.5f);
 
     open();
     auto& w = window();
     click(w.nextPresetButton);
-    EXPECT_EQ(processor->presetName, folder.getChildFile("B.mvp").getFullPathName());
+    EXPECT_EQ(processor->getPresetName(), folder.getChildFile("B.mvp").getFullPathName());
     EXPECT_NEAR(processor->decayParam->getValue(), 0.9f, 1e-6);
     EXPECT_NEAR(w.decayKnob.getValue(), 0.9, 1e-6) << "the knob follows without waiting for the refresh";
 
     click(w.prevPresetButton);
-    EXPECT_EQ(processor->presetName, folder.getChildFile("A.mvp").getFullPathName());
+    EXPECT_EQ(processor->getPresetName(), folder.getChildFile("A.mvp").getFullPathName());
     EXPECT_NEAR(w.decayKnob.getValue(), 0.2, 1e-6);
 }
 

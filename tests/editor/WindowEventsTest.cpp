@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 #include "MouseEvents.h"
 #include "ParameterLock.h"
+#include "Trash.h"
 #include "Recorders.h"
 #include "WavFiles.h"
 
@@ -31,8 +32,9 @@ protected:
         std::vector<std::pair<int, float>> notes;
     };
 
-    // The text of the message box the window opened, if any; closes it.
-    static std::optional<juce::String> takeAlert()
+    // The text of the message box the window opened, if any; answers it with result (0: the
+    // first button of a question, OK; for a question box JUCE returns 1 for OK, 0 for Cancel).
+    static std::optional<juce::String> takeAlert(int result = 0)
     {
         pumpMessagesFor(20);
         auto& desktop = juce::Desktop::getInstance();
@@ -40,7 +42,7 @@ protected:
             if (auto* alert = dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i)))
             {
                 const auto text = alert->getDescription();
-                alert->exitModalState(0);
+                alert->exitModalState(result);
                 pumpMessagesFor(20);
                 return text;
             }
@@ -106,7 +108,7 @@ TEST_F(WindowEventsTest, LockAllAndUnlockAllReachTheHostState)
 {
     open();
     window().actionListenerCallback(tavir::ParameterLock::lockAllMessage);
-    EXPECT_EQ(processor->lockedParametersText, kAllLocked);
+    EXPECT_EQ(processor->getLockedParametersText(), kAllLocked);
     for (auto* knob : window().knobList)
     {
         EXPECT_TRUE(knob->locked && knob->randomLocked);
@@ -121,29 +123,28 @@ TEST_F(WindowEventsTest, LockAllAndUnlockAllReachTheHostState)
     EXPECT_EQ(xml->getStringAttribute("ParameterLock"), kAllLocked);
 
     window().actionListenerCallback(tavir::ParameterLock::unlockAllMessage);
-    EXPECT_EQ(processor->lockedParametersText, "Bypass") << "the bypass button has no lock of its own";
+    EXPECT_EQ(processor->getLockedParametersText(), "Bypass") << "the bypass button has no lock of its own";
     for (auto* knob : window().knobList)
         EXPECT_FALSE(knob->locked || knob->randomLocked || knob->lockOverlay.isVisible());
 
     window().actionListenerCallback("SomethingElse");
-    EXPECT_EQ(processor->lockedParametersText, "Bypass");
+    EXPECT_EQ(processor->getLockedParametersText(), "Bypass");
 }
 
 // The project's locks come back a second after opening; a lock taken before then must add to
 // them, not replace them.
 TEST_F(WindowEventsTest, LockTakenInTheFirstSecondKeepsTheSavedLocks)
 {
-    processor->lockedParameters = juce::StringArray("Decay", "Gain", "Bypass");
-    processor->lockedParametersText = "Decay|Gain|Bypass";
+    processor->setLockedParameters(juce::StringArray("Decay", "Gain", "Bypass"));
     open();
     tavir::TavirKnob::handleMenuResult(tavir::ParameterLock::lockId, &window().reverbKnob);
     pumpMessagesFor(100); // the knob's message arrives; the restore timer has not fired yet
-    EXPECT_EQ(processor->lockedParametersText, "Decay|Reverb|Gain|Bypass");
+    EXPECT_EQ(processor->getLockedParametersText(), "Decay|Reverb|Gain|Bypass");
     EXPECT_TRUE(window().decayKnob.locked && window().decayKnob.lockOverlay.isVisible());
 
     // The timer's own restore later changes nothing.
     pumpMessagesFor(1100);
-    EXPECT_EQ(processor->lockedParametersText, "Decay|Reverb|Gain|Bypass");
+    EXPECT_EQ(processor->getLockedParametersText(), "Decay|Reverb|Gain|Bypass");
 }
 
 TEST_F(WindowEventsTest, RandomiserLeavesLockedKnobsAndBypassAloneAndStepsByHundredths)
@@ -240,7 +241,7 @@ TEST_F(WindowEventsTest, SavedPresetGetsItsExtensionIsListedAndCurrent)
     EXPECT_TRUE(kit.existsAsFile());
     EXPECT_FALSE(folder.getChildFile("Kit").exists());
     EXPECT_EQ(w.presetBox.getCurrentPresetPath(), kit.getFullPathName());
-    EXPECT_EQ(processor->presetName, kit.getFullPathName());
+    EXPECT_EQ(processor->getPresetName(), kit.getFullPathName());
     EXPECT_EQ(w.presetBox.getPresetName(), "Kit");
 
     bool listed = false;
@@ -282,5 +283,49 @@ TEST_F(WindowEventsTest, HostAutomationAndStateRestoresWhileOpenReachTheControls
     EXPECT_NEAR(window().decayKnob.getValue(), 0.8, 1e-6);
     EXPECT_NEAR(window().randomnessKnob.getValue(), 0.4, 1e-6);
     EXPECT_TRUE(window().bypassButton.getToggleState());
+}
+// The question names a file; the answer deletes exactly that file, into the user's trash, even if
+// the preset box moved on meanwhile, and nothing when the window is gone.
+TEST_F(WindowEventsTest, DeleteMovesTheNamedPresetToTheTrashAndDropsAnswersForAClosedWindow)
+{
+    const auto folder = tavir::getPresetsFolder(processor->globalSettings);
+    ASSERT_TRUE(folder.createDirectory());
+    for (const auto* name : {"Kit.mvp", "Other.mvp"})
+        ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile(name)).wasOk());
+    const auto kit = folder.getChildFile("Kit.mvp");
+    const auto other = folder.getChildFile("Other.mvp");
+    processor->setPresetName(kit.getFullPathName());
+    open();
+    auto& w = window();
+    const auto trashed = tavir::getHomeTrashFolder().getChildFile("files");
+
+    // Cancel leaves the file.
+    w.deletePreset();
+    auto question = takeAlert(0);
+    ASSERT_TRUE(question.has_value());
+    EXPECT_TRUE(question->contains("Are you sure you want to delete Kit?")) << *question;
+    EXPECT_TRUE(kit.existsAsFile());
+
+    // OK after the box moved to another preset deletes the one the question named.
+    w.deletePreset();
+    w.presetBox.setPreset(other.getFullPathName(), false, false);
+    ASSERT_TRUE(takeAlert(1).has_value());
+    EXPECT_FALSE(kit.exists());
+    EXPECT_TRUE(trashed.getChildFile("Kit.mvp").existsAsFile());
+    EXPECT_TRUE(other.existsAsFile());
+
+    // A file that is gone by the time of the answer is reported, not silently "deleted".
+    ASSERT_TRUE(processor->savePresetToFile(kit).wasOk());
+    w.onDeletePresetConfirmed(1, folder.getChildFile("Vanished.mvp").getFullPathName());
+    const auto failure = takeAlert();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->contains("could not be moved to the trash")) << *failure;
+
+    // The question outlives the window: its answer reaches nothing.
+    w.presetBox.setPreset(kit.getFullPathName(), false, false);
+    w.deletePreset();
+    editor.reset();
+    ASSERT_TRUE(takeAlert(1).has_value());
+    EXPECT_TRUE(kit.existsAsFile());
 }
 } // namespace

@@ -1,4 +1,8 @@
+#include "DataFolders.h"
 #include "HostEmulation.h"
+#include "MessagePump.h"
+#include "ParameterLock.h"
+#include "PlaudixEditor.h"
 #include "ProcessorFixture.h"
 #include "WavFiles.h"
 
@@ -16,11 +20,13 @@ constexpr int kBlockSize = 256;
 constexpr int kStressMilliseconds = 3000;
 
 // Everything a host and a user do to one processor at once: the audio thread renders blocks with
-// notes, an automation thread moves every parameter (as the host's automation and as the editor's
-// gestures), and the message thread saves and restores the state, loads presets, sets and clears
-// the custom sample and starts exports. For the last two thirds no note is played and no export
-// started, so the render falls silent and skips blocks while the rest goes on. Built for
-// ThreadSanitizer; elsewhere it checks that the output stays finite and nothing deadlocks.
+// notes, an automation thread moves every parameter (as the host's automation does), a state
+// thread saves and restores the state (as hosts do on their own threads), and the message thread
+// works the open editor (knob drags, locks, preset steps, its refresh) while it loads presets,
+// sets and clears the custom sample and starts exports. For the last two thirds no note is played
+// and no export started, so the render falls silent and skips blocks while the rest goes on.
+// Built for ThreadSanitizer; elsewhere it checks that the output stays finite and nothing
+// deadlocks.
 class ConcurrencyStressTest : public testing::Test, protected plaudix::test::ProcessorFixture
 {
 protected:
@@ -32,6 +38,8 @@ protected:
 
     void TearDown() override
     {
+        editor.reset();
+        plaudix::test::pumpMessagesFor(20);
         processor->stopThread(-1);
         processor.reset();
     }
@@ -39,6 +47,7 @@ protected:
     juce::File file(const juce::String& name) const { return dataFolder.getRoot().getChildFile(name); }
 
     std::unique_ptr<PlaudixProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
 TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherCleanly)
@@ -121,8 +130,31 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
             }
         });
 
+    std::thread stateThread(
+        [&]
+        {
+            juce::MemoryBlock state;
+            for (int round = 0; !stop.load(); ++round)
+            {
+                if (round % 2 == 0)
+                    processor->getStateInformation(state);
+                else if (state.getSize() > 0)
+                    processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+
     // The message thread: this test's own thread, as JUCE's message manager lives here.
-    juce::MemoryBlock state;
+    editor.reset(processor->createEditorIfNeeded());
+    auto* window = dynamic_cast<PlaudixEditor&>(*editor).window.get();
+    ASSERT_NE(window, nullptr);
+    // The preset box steps through the presets folder.
+    const auto presetsFolder = tavir::getPresetsFolder(processor->globalSettings);
+    ASSERT_TRUE(presetsFolder.createDirectory());
+    ASSERT_TRUE(presetA.copyFileTo(presetsFolder.getChildFile("A.mvp")));
+    ASSERT_TRUE(presetB.copyFileTo(presetsFolder.getChildFile("B.mvp")));
+    window->presetBox.rebuildMenu(false);
+    window->presetBox.setPreset(presetsFolder.getChildFile("A.mvp").getFullPathName(), false, false);
     const auto deadline = juce::Time::getMillisecondCounter() + kStressMilliseconds;
     for (int step = 0; juce::Time::getMillisecondCounter() < deadline; ++step)
     {
@@ -131,11 +163,19 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
         switch (step % 8)
         {
         case 0:
-            processor->getStateInformation(state);
+        {
+            // A knob dragged by the user: one gesture with a few values.
+            auto* knob = window->knobList[step % window->knobList.size()];
+            window->sliderDragStarted(knob);
+            for (int i = 0; i < 3; ++i)
+                knob->setValue(static_cast<double>((step + i) % 10) / 10.0, juce::sendNotificationSync);
+            window->sliderDragEnded(knob);
             break;
+        }
         case 1:
-            if (state.getSize() > 0)
-                processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+            window->actionListenerCallback(step % 16 == 1 ? tavir::ParameterLock::lockAllMessage
+                                                          : tavir::ParameterLock::unlockAllMessage);
+            tavir::TavirKnob::handleMenuResult(tavir::ParameterLock::lockId, &window->decayKnob);
             break;
         case 2:
             processor->loadPresetFromFile(presetA);
@@ -144,7 +184,11 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
             processor->setCustomSample((step % 16 == 3 ? stereoSample : shortSample).getFullPathName());
             break;
         case 4:
-            processor->loadPresetFromFile(presetB);
+            // The preset box's next and previous, as the top bar's buttons step it.
+            if (step % 16 == 4)
+                window->presetBox.nextPreset();
+            else
+                window->presetBox.previousPreset();
             break;
         case 5:
             processor->clearCustomSample();
@@ -164,11 +208,14 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
                 processor->keyboardState.noteOn(1, 60, 0.7f);
             break;
         }
+        // The editor's refresh, the knobs' action messages and the preset box's changes.
+        plaudix::test::pumpMessagesFor(1);
     }
 
     stop = true;
     audio.join();
     automation.join();
+    stateThread.join();
     processor->stopThread(-1);
 
     EXPECT_GT(blocksRendered.load(), 0);
