@@ -7,14 +7,17 @@
 #      fuzz input replayed.
 #   3. The fuzz targets of that build, each for a bounded time, two at a time.
 #   4. clang with ThreadSanitizer: the concurrency stress test only.
-# Environment: PLAUDIX_FUZZ_SECONDS (default 40) sets the time per fuzz target; 0 skips fuzzing.
+# Environment: PLAUDIX_FUZZ_SECONDS (default 40, 20 below four cores) sets the time per fuzz target;
+#              0 skips fuzzing.
 #              PLAUDIX_FUZZ_SEED (default 1) seeds every fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 
 jobs=$(nproc)
-fuzz_seconds=${PLAUDIX_FUZZ_SECONDS:-40}
+# Fuzzing runs two targets at a time: 40 s each with four cores or more, 20 s on a two-core
+# machine, where the stages before it take twice as long.
+fuzz_seconds=${PLAUDIX_FUZZ_SECONDS:-$(( jobs >= 4 ? 40 : 20 ))}
 
 stage() { printf '\n=== %s ===\n' "$*"; }
 
