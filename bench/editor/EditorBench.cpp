@@ -51,22 +51,7 @@ double threadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1.0e-9;
 }
 
-// Must run first: the first editor of the process decodes the shared images.
-void BM_EditorOpenFirst(benchmark::State& state)
-{
-    auto processor = makeProcessor();
-    for (auto _ : state)
-    {
-        auto editor = openEditor(*processor);
-        benchmark::DoNotOptimize(editor.get());
-        state.PauseTiming();
-        editor.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_EditorOpenFirst)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_EditorOpenAgain(benchmark::State& state)
+void timeOpenings(benchmark::State& state)
 {
     auto processor = makeProcessor();
     for (auto _ : state)
@@ -78,6 +63,18 @@ void BM_EditorOpenAgain(benchmark::State& state)
         plaudix::test::pumpMessagesFor(1);
         state.ResumeTiming();
     }
+}
+
+// Must run first: the first editor of the process decodes the shared images.
+void BM_EditorOpenFirst(benchmark::State& state)
+{
+    timeOpenings(state);
+}
+BENCHMARK(BM_EditorOpenFirst)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_EditorOpenAgain(benchmark::State& state)
+{
+    timeOpenings(state);
 }
 BENCHMARK(BM_EditorOpenAgain)->Unit(benchmark::kMillisecond);
 

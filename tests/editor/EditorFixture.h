@@ -11,6 +11,16 @@
 
 namespace plaudix::test
 {
+// The open menu windows of an editor's window: the framework's look-and-feel opens them inside it.
+inline juce::Array<juce::Component*> openMenusIn(const PlaudixEditor& editor)
+{
+    juce::Array<juce::Component*> windows;
+    for (auto* c : editor.window->getChildren())
+        if (c->getName() == "menu" && c->isShowing())
+            windows.add(c);
+    return windows;
+}
+
 // A prepared processor on an isolated data folder and its editor, opened as a host opens it
 // (createEditorIfNeeded), not shown on the desktop.
 class EditorFixture : public ::testing::Test

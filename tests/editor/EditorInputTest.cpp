@@ -1,6 +1,7 @@
 // The editor on a real X window, driven by real pointer input: the corner grip's double click, a
 // knob dragged by the user, and the top bar's menus as a user sees them.
 #include "ComponentSnapshot.h"
+#include "EditorFixture.h"
 #include "DataFolders.h"
 #include "MessagePump.h"
 #include "PlaudixEditor.h"
@@ -49,15 +50,7 @@ protected:
         return *editor;
     }
 
-    // Open menu windows: the framework's look-and-feel opens them inside the window.
-    juce::Array<juce::Component*> menuWindows() const
-    {
-        juce::Array<juce::Component*> windows;
-        for (auto* c : editor->window->getChildren())
-            if (c->getName() == "menu" && c->isShowing())
-                windows.add(c);
-        return windows;
-    }
+    juce::Array<juce::Component*> menuWindows() const { return plaudix::test::openMenusIn(*editor); }
 
     double savedScale() const
     {

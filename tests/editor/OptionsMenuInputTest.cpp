@@ -1,6 +1,7 @@
 // The options menu and the panels it and the bell open, as a user sees them on a real X window:
 // screenshots at 1x and 2x for eyes, and the checks that a user's pointer can reach them.
 #include "ComponentSnapshot.h"
+#include "EditorFixture.h"
 #include "MessagePump.h"
 #include "PlaudixEditor.h"
 #include "ProcessorFixture.h"
@@ -34,15 +35,7 @@ protected:
         pumpMessagesFor(20);
     }
 
-    // Open menu windows: the framework's look-and-feel opens them inside the window.
-    juce::Array<juce::Component*> menuWindows() const
-    {
-        juce::Array<juce::Component*> windows;
-        for (auto* c : editor->window->getChildren())
-            if (c->getName() == "menu" && c->isShowing())
-                windows.add(c);
-        return windows;
-    }
+    juce::Array<juce::Component*> menuWindows() const { return plaudix::test::openMenusIn(*editor); }
 
     void screenshot(const juce::String& name)
     {
