@@ -3,6 +3,7 @@
 #include "DataFolders.h"
 #include "DesktopLauncher.h"
 #include "EmbeddedResources.h"
+#include "NotificationList.h"
 #include "PlaudixProcessor.h"
 #include "SettingsKeys.h"
 #include "Trash.h"
@@ -35,7 +36,8 @@ constexpr const char* kFeedOffTitle = "Notifications disabled";
 constexpr const char* kFeedOffMessage = "Turn the news feed on in the options menu to see our news";
 constexpr const char* kNoNewsTitle = "No news today";
 constexpr const char* kNoNewsMessage = "There are no new notifications for Plaudix today.";
-constexpr const char* kFixedEntryTag = "status";
+// The window's own entries carry the neutral status icon, not the feed's news or update icons.
+constexpr const char* kFixedEntryTag = tavir::NotificationList::NotificationEntry::statusIconWord;
 
 struct LinkItem
 {

@@ -3,7 +3,9 @@
 #include "DataFolders.h"
 #include "EditorFixture.h"
 #include "MouseEvents.h"
+#include "NotificationList.h"
 #include "ParameterLock.h"
+#include "SettingsKeys.h"
 #include "Trash.h"
 #include "Recorders.h"
 #include "WavFiles.h"
@@ -327,5 +329,56 @@ TEST_F(WindowEventsTest, DeleteMovesTheNamedPresetToTheTrashAndDropsAnswersForAC
     editor.reset();
     ASSERT_TRUE(takeAlert(1).has_value());
     EXPECT_TRUE(kit.existsAsFile());
+}
+// The bell shows the feed's records, one entry each, and clears the badge; with no news it shows
+// its own entry.
+TEST_F(WindowEventsTest, BellShowsTheFeedsNewsAndClearsTheBadge)
+{
+    tavir::GlobalSettings maker;
+    maker.loadMakerSettings(true);
+    maker.setMakerInt(tavir::SettingsKeys::newsFeedEnabled, 1, true);
+    const juce::File cache(tavir::getNotificationCacheFile(processor->globalSettings));
+    ASSERT_TRUE(cache.getParentDirectory().createDirectory());
+    const auto feedSays = [&](const char* version)
+    {
+        ASSERT_TRUE(cache.replaceWithText(juce::String("<PluginNotification version=\"") + version +
+                                          "\" tag=\"update\"/>"));
+        processor->notifications.parseFeed();
+    };
+    const auto shownEntries = [this]() -> int
+    {
+        std::function<const tavir::NotificationList*(const juce::Component&)> find =
+            [&](const juce::Component& c) -> const tavir::NotificationList*
+        {
+            if (auto* list = dynamic_cast<const tavir::NotificationList*>(&c))
+                return list;
+            for (auto* child : c.getChildren())
+                if (auto* found = find(*child))
+                    return found;
+            return nullptr;
+        };
+        const auto* list = find(window().notificationWindow);
+        return list == nullptr ? -1 : list->entries.size();
+    };
+
+    feedSays("99.0.0");
+    ASSERT_TRUE(processor->notifications.hasUpdate());
+    open();
+    auto& w = window();
+    EXPECT_EQ(w.notificationAmount.count, 1);
+
+    click(w.notificationsButton);
+    EXPECT_TRUE(w.notificationWindow.isVisible());
+    EXPECT_EQ(shownEntries(), 1);
+    EXPECT_EQ(w.notificationAmount.count, 0);
+    EXPECT_FALSE(processor->notifications.hasUpdate());
+    pumpMessagesFor(3 * processor->uiRefreshIntervalMs);
+    EXPECT_TRUE(w.notificationsButton.getToggleState()) << "the bell shows the panel is open";
+
+    // Nothing newer than this version: the window's own "no news" entry.
+    feedSays("0.0.1");
+    w.openNotifications();
+    EXPECT_EQ(shownEntries(), 1);
+    EXPECT_EQ(w.notificationAmount.count, 0);
 }
 } // namespace
