@@ -33,7 +33,8 @@ constexpr const char* kDeleteQuestion = "Are you sure you want to delete ";
 constexpr const char* kDeleteFailed = "The preset could not be moved to the trash:\n";
 
 constexpr const char* kFeedOffTitle = "Notifications disabled";
-constexpr const char* kFeedOffMessage = "Turn the news feed on in the options menu to see our news";
+// Names the options item that switches the feed, as the user finds it there.
+constexpr const char* kFeedOffMessage = "Turn Notifications on in the options menu to see our news";
 constexpr const char* kNoNewsTitle = "No news today";
 constexpr const char* kNoNewsMessage = "There are no new notifications for Plaudix today.";
 // The window's own entries carry the neutral status icon, not the feed's news or update icons.
