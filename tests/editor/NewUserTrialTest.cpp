@@ -1,0 +1,476 @@
+// A first session with the editor as a new user has it: every control, menu, chooser and message
+// box reached with real pointer and key input, with a screenshot (trial-NN-what) after each step
+// for eyes.
+#include "ComponentSnapshot.h"
+#include "DataFolders.h"
+#include "DesktopLauncher.h"
+#include "EditorFixture.h"
+#include "MessagePump.h"
+#include "PlaudixEditor.h"
+#include "ProcessorFixture.h"
+#include "WavFiles.h"
+#include "XTestInput.h"
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using plaudix::test::pumpMessagesFor;
+using plaudix::test::pumpMessagesUntil;
+
+class NewUserTrialTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(input.isAvailable()) << "no X display with the test extension";
+        processor = &fixture.makeProcessor();
+        processor->prepareToPlay(plaudix::test::ProcessorFixture::kSampleRate,
+                                 plaudix::test::ProcessorFixture::kBlockSize);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        for (auto* box : desktopWindows<juce::Component>())
+            if (dynamic_cast<juce::AlertWindow*>(box) != nullptr ||
+                dynamic_cast<juce::FileChooserDialogBox*>(box) != nullptr)
+                delete box;
+        editor.reset();
+        pumpMessagesFor(20);
+    }
+
+    PlaudixEditor& show()
+    {
+        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
+        EXPECT_NE(editor, nullptr);
+        EXPECT_TRUE(input.showOnDesktop(*editor, {60, 60}));
+        pumpMessagesUntil([this] { return !editor->isTimerRunning(); }, 3000);
+        return *editor;
+    }
+
+    PlaudixPluginWindow& window() { return *editor->window; }
+
+    void screenshot(const juce::String& name)
+    {
+        pumpMessagesFor(150);
+        plaudix::test::saveArtefact(plaudix::test::snapshotOf(*editor), "trial-" + name);
+    }
+
+    juce::Array<juce::Component*> menuWindows() const { return plaudix::test::openMenusIn(*editor); }
+
+    // Waits for the count-th open menu and returns it.
+    juce::Component* waitForMenu(int count)
+    {
+        if (!pumpMessagesUntil([&] { return menuWindows().size() == count; }, 5000))
+            return nullptr;
+        pumpMessagesFor(100);
+        return menuWindows()[count - 1];
+    }
+
+    // Item index counts separators, as the menu builds them.
+    void hoverItem(juce::Component& menu, int index)
+    {
+        auto* item = menu.getChildComponent(index);
+        ASSERT_NE(item, nullptr);
+        input.moveTo(*item, item->getLocalBounds().getCentre());
+    }
+
+    void clickItem(juce::Component& menu, int index)
+    {
+        auto* item = menu.getChildComponent(index);
+        ASSERT_NE(item, nullptr);
+        // A menu takes no click in its first moments, as a person's hand would never give one.
+        input.moveTo(*item, item->getLocalBounds().getCentre());
+        pumpMessagesFor(300);
+        input.click(*item, item->getLocalBounds().getCentre());
+    }
+
+    template <typename Type> static juce::Array<Type*> desktopWindows()
+    {
+        juce::Array<Type*> found;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = dynamic_cast<Type*>(desktop.getComponent(i)); c != nullptr && c->isShowing())
+                found.add(c);
+        return found;
+    }
+
+    template <typename Type> Type* waitForDesktopWindow()
+    {
+        pumpMessagesUntil([] { return !desktopWindows<Type>().isEmpty(); }, 5000);
+        pumpMessagesFor(200);
+        return desktopWindows<Type>().getFirst();
+    }
+
+    static juce::Button* findButton(juce::Component& parent, const juce::String& text)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*>(child);
+                button != nullptr && button->getButtonText() == text)
+                return button;
+            if (auto* inner = findButton(*child, text))
+                return inner;
+        }
+        return nullptr;
+    }
+
+    void snapshotDesktopWindow(juce::Component& window, const juce::String& name)
+    {
+        plaudix::test::saveArtefact(plaudix::test::snapshotOf(window), "trial-" + name);
+    }
+
+    // Cancels a file chooser as a user does, with its Cancel button.
+    void cancelChooser(const juce::String& name)
+    {
+        auto* chooser = waitForDesktopWindow<juce::FileChooserDialogBox>();
+        ASSERT_NE(chooser, nullptr) << name;
+        snapshotDesktopWindow(*chooser, name);
+        auto* cancel = findButton(*chooser, "Cancel");
+        ASSERT_NE(cancel, nullptr);
+        input.click(*cancel, cancel->getLocalBounds().getCentre());
+        EXPECT_TRUE(pumpMessagesUntil([] { return desktopWindows<juce::FileChooserDialogBox>().isEmpty(); }))
+            << name;
+    }
+
+    // Screenshots the message box, answers it with the named button and returns its message.
+    juce::String answerAlert(const juce::String& name, const juce::String& buttonText)
+    {
+        auto* alert = waitForDesktopWindow<juce::AlertWindow>();
+        if (alert == nullptr)
+            return "<no message box>";
+        snapshotDesktopWindow(*alert, name);
+        const auto text = alert->getName();
+        if (auto* button = findButton(*alert, buttonText))
+            input.click(*button, button->getLocalBounds().getCentre());
+        else
+            ADD_FAILURE() << "no button " << buttonText << " on " << text;
+        pumpMessagesUntil([] { return desktopWindows<juce::AlertWindow>().isEmpty(); }, 3000);
+        return text;
+    }
+
+    plaudix::test::XTestInput input;
+    plaudix::test::ProcessorFixture fixture;
+    PlaudixProcessor* processor = nullptr;
+    std::unique_ptr<PlaudixEditor> editor;
+};
+
+TEST_F(NewUserTrialTest, Knobs)
+{
+    show();
+    auto& w = window();
+    screenshot("01-opened");
+
+    auto& knob = w.decayKnob;
+    const auto centre = knob.getLocalBounds().getCentre();
+    const float start = processor->decayParam->getValue();
+    input.drag(knob, centre, centre + juce::Point<int>(0, -50));
+    pumpMessagesFor(50);
+    EXPECT_GT(processor->decayParam->getValue(), start);
+    input.pressButton(plaudix::test::XTestInput::left);
+    input.moveTo(knob, centre + juce::Point<int>(0, -10));
+    screenshot("02-knob-drag-bubble");
+    input.releaseButton(plaudix::test::XTestInput::left);
+    pumpMessagesFor(50);
+
+    const float afterDrag = processor->decayParam->getValue();
+    input.wheel(knob, centre, 3);
+    pumpMessagesFor(50);
+    EXPECT_GT(processor->decayParam->getValue(), afterDrag) << "wheel up turns up";
+    screenshot("03-knob-wheel");
+
+    input.doubleClick(knob, centre);
+    pumpMessagesFor(100);
+    const float reset = processor->decayParam->getValue();
+    EXPECT_NEAR(reset, processor->decayParam->getDefaultValue(), 1e-4) << "double click resets";
+    screenshot("04-knob-double-click");
+
+    input.drag(knob, centre, centre + juce::Point<int>(0, -40));
+    input.click(knob, centre, plaudix::test::XTestInput::left, juce::ModifierKeys::altModifier);
+    pumpMessagesFor(100);
+    EXPECT_NEAR(processor->decayParam->getValue(), processor->decayParam->getDefaultValue(), 1e-4)
+        << "alt click resets";
+
+    // Shift-click opens the value box; a typed value lands on the parameter.
+    auto& tone = w.toneFreqKnob;
+    input.click(tone, tone.getLocalBounds().getCentre(), plaudix::test::XTestInput::left,
+                juce::ModifierKeys::shiftModifier);
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return tone.editBox != nullptr && tone.editBox->isShowing(); }, 3000));
+    screenshot("05-edit-box-open");
+    input.tapKey('a', juce::ModifierKeys::ctrlModifier);
+    input.typeText("2000");
+    screenshot("06-edit-box-typed");
+    input.tapKey(XK_Return);
+    pumpMessagesFor(200);
+    EXPECT_EQ(processor->toneFreqParam->getCurrentValueAsText(), "2.0kHz");
+    screenshot("07-edit-box-entered");
+
+    // Right click: the knob's menu, its lock sub-menu, then Lock.
+    auto& gain = w.gainKnob;
+    input.click(gain, gain.getLocalBounds().getCentre(), plaudix::test::XTestInput::right);
+    auto* menu = waitForMenu(1);
+    ASSERT_NE(menu, nullptr);
+    screenshot("08-knob-menu");
+    hoverItem(*menu, 2);
+    auto* lockMenu = waitForMenu(2);
+    ASSERT_NE(lockMenu, nullptr);
+    screenshot("09-knob-lock-menu");
+    clickItem(*lockMenu, 0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return gain.locked; }, 2000));
+    screenshot("10-knob-locked");
+
+    // Edit Value from the menu.
+    input.click(gain, gain.getLocalBounds().getCentre(), plaudix::test::XTestInput::right);
+    menu = waitForMenu(1);
+    ASSERT_NE(menu, nullptr);
+    clickItem(*menu, 0);
+    EXPECT_TRUE(
+        pumpMessagesUntil([&] { return gain.editBox != nullptr && gain.editBox->isShowing(); }, 3000));
+    screenshot("11-edit-value-from-menu");
+    input.tapKey(XK_Escape);
+    pumpMessagesFor(1200);
+    EXPECT_FALSE(tone.editBox->isVisible()) << "the first box closes once the second takes the focus";
+    EXPECT_FALSE(gain.editBox->isVisible()) << "Escape closes the box";
+    screenshot("12-edit-boxes-closed");
+}
+
+TEST_F(NewUserTrialTest, SourceLoadPadAndDrops)
+{
+    show();
+    auto& w = window();
+    // The captions 808, 909 and PX2 pick columns 0, 1 and 2.
+    for (int column = 0; column < 3; ++column)
+    {
+        auto* label = w.sourceLabels[static_cast<size_t>(column)];
+        input.click(*label, label->getLocalBounds().getCentre());
+        pumpMessagesFor(100);
+        EXPECT_EQ(processor->renderColumn.load(), column) << label->getText();
+        screenshot("20-source-" + label->getText());
+    }
+    auto& source = w.sourceKnob;
+    input.drag(source, source.getLocalBounds().getCentre(),
+               source.getLocalBounds().getCentre() + juce::Point<int>(0, 60));
+    pumpMessagesFor(100);
+    EXPECT_EQ(processor->renderColumn.load(), PlaudixProcessor::kColumnCustom) << "dragged to the bottom";
+    screenshot("21-source-dragged");
+
+    input.moveTo(w.loadButton, w.loadButton.getLocalBounds().getCentre());
+    pumpMessagesFor(200);
+    screenshot("22-load-hover");
+    input.click(w.loadButton, w.loadButton.getLocalBounds().getCentre());
+    cancelChooser("23-load-chooser");
+
+    input.click(w, {300, 420});
+    pumpMessagesFor(50);
+    EXPECT_TRUE(processor->keyboardState.isNoteOn(1, 60)) << "a click in the pad's middle plays middle C";
+    screenshot("24-pad-click");
+
+    const auto wav = plaudix::test::writeDecayingToneWav(
+        fixture.dataFolder.getHome().getChildFile("My Clap.wav"), 4410, 44100.0);
+    w.fileDragEnter(juce::StringArray(wav.getFullPathName()), 300, 300);
+    screenshot("25-drag-over");
+    w.filesDropped(juce::StringArray(wav.getFullPathName()), 300, 300);
+    pumpMessagesFor(100);
+    EXPECT_EQ(processor->getCustomSamplePath(), wav.getFullPathName());
+    input.moveTo(w.loadButton, w.loadButton.getLocalBounds().getCentre());
+    pumpMessagesFor(200);
+    screenshot("26-dropped-wav");
+
+    const auto aiff = fixture.dataFolder.getHome().getChildFile("Other.aiff");
+    ASSERT_TRUE(aiff.replaceWithText("not audio"));
+    w.filesDropped(juce::StringArray(aiff.getFullPathName()), 300, 300);
+    EXPECT_EQ(answerAlert("27-refused-drop", "OK"), "Load external WAV file");
+    EXPECT_EQ(processor->getCustomSamplePath(), wav.getFullPathName());
+
+    const auto longWav = plaudix::test::writeDecayingToneWav(
+        fixture.dataFolder.getHome().getChildFile("Long.wav"), 44100 * 7, 44100.0);
+    w.filesDropped(juce::StringArray(longWav.getFullPathName()), 300, 300);
+    EXPECT_EQ(answerAlert("28-refused-long", "OK"), "Load external WAV file");
+    EXPECT_EQ(processor->getCustomSamplePath(), wav.getFullPathName());
+}
+
+TEST_F(NewUserTrialTest, TopBar)
+{
+    const auto folder = tavir::getPresetsFolder(processor->globalSettings);
+    ASSERT_TRUE(folder.getChildFile("Drums").createDirectory());
+    for (const auto* name : {"Init.mvp", "Big Room.mvp", "Tight.mvp", "Drums/Snare Stack.mvp"})
+        ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile(name)).wasOk());
+    processor->setPresetName(folder.getChildFile("Big Room.mvp").getFullPathName());
+    juce::StringArray launched;
+    tavir::DesktopLauncher::ScopedLaunchOverride launchOverride(
+        [&](const juce::StringArray& arguments)
+        {
+            launched = arguments;
+            return juce::Result::ok();
+        });
+    show();
+    auto& w = window();
+
+    input.click(w.presetBox, w.presetBox.getLocalBounds().getCentre());
+    auto* menu = waitForMenu(1);
+    ASSERT_NE(menu, nullptr);
+    screenshot("30-preset-menu");
+    clickItem(*menu, 3);
+    pumpMessagesFor(200);
+    EXPECT_EQ(juce::File(processor->getPresetName()), folder.getChildFile("Tight.mvp"));
+    screenshot("31-preset-chosen");
+
+    input.click(w.nextPresetButton, w.nextPresetButton.getLocalBounds().getCentre());
+    pumpMessagesFor(200);
+    EXPECT_EQ(juce::File(processor->getPresetName()), folder.getChildFile("Drums/Snare Stack.mvp"))
+        << "next after the last wraps to the first, the folder's";
+    screenshot("32-preset-next");
+    input.click(w.prevPresetButton, w.prevPresetButton.getLocalBounds().getCentre());
+    pumpMessagesFor(200);
+    EXPECT_EQ(juce::File(processor->getPresetName()), folder.getChildFile("Tight.mvp"));
+
+    input.click(w.savePresetButton, w.savePresetButton.getLocalBounds().getCentre());
+    cancelChooser("33-save-chooser");
+
+    const auto current = processor->getPresetName();
+    input.click(w.deletePresetButton, w.deletePresetButton.getLocalBounds().getCentre());
+    EXPECT_EQ(answerAlert("34-delete-question", "Cancel"), "Delete Preset");
+    EXPECT_TRUE(juce::File(current).existsAsFile()) << "Cancel keeps the preset";
+
+    const auto parameterValues = [this]
+    {
+        juce::Array<float> values;
+        for (auto* parameter : processor->getParameters())
+            values.add(parameter->getValue());
+        return values;
+    };
+    const auto before = parameterValues();
+    input.click(w.randomizeButton, w.randomizeButton.getLocalBounds().getCentre());
+    pumpMessagesFor(200);
+    EXPECT_NE(parameterValues(), before);
+    screenshot("35-randomised");
+
+    input.click(w.notificationsButton, w.notificationsButton.getLocalBounds().getCentre());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return w.notificationWindow.isVisible(); }, 3000));
+    screenshot("36-bell");
+    input.click(w.notificationWindow, {40, 300});
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !w.notificationWindow.isVisible(); }, 3000));
+
+    const float bypass = processor->bypassParam->getValue();
+    input.click(w.bypassButton, w.bypassButton.getLocalBounds().getCentre());
+    pumpMessagesFor(200);
+    EXPECT_NE(processor->bypassParam->getValue(), bypass);
+    screenshot("37-bypassed");
+    input.click(w.bypassButton, w.bypassButton.getLocalBounds().getCentre());
+    pumpMessagesFor(200);
+    EXPECT_EQ(processor->bypassParam->getValue(), bypass);
+
+    input.click(w.logoButton, {100, 20});
+    menu = waitForMenu(1);
+    ASSERT_NE(menu, nullptr);
+    hoverItem(*menu, 2);
+    screenshot("38-links-menu");
+    clickItem(*menu, 2);
+    pumpMessagesFor(200);
+    EXPECT_EQ(launched, juce::StringArray({"xdg-open", "https://discord.gg/morvantile"}));
+}
+
+TEST_F(NewUserTrialTest, OptionsMenu)
+{
+    show();
+    auto& w = window();
+    const auto openOptions = [&]
+    {
+        input.click(w.optionsButton, w.optionsButton.getLocalBounds().getCentre());
+        return waitForMenu(1);
+    };
+
+    auto* menu = openOptions();
+    ASSERT_NE(menu, nullptr);
+    screenshot("40-options");
+    hoverItem(*menu, 0);
+    auto* settings = waitForMenu(2);
+    ASSERT_NE(settings, nullptr);
+    screenshot("41-options-settings");
+    hoverItem(*settings, 2);
+    auto* velocity = waitForMenu(3);
+    ASSERT_NE(velocity, nullptr);
+    screenshot("42-options-velocity");
+    clickItem(*velocity, 0);
+    pumpMessagesFor(200);
+    EXPECT_TRUE(processor->velocity);
+
+    menu = openOptions();
+    ASSERT_NE(menu, nullptr);
+    hoverItem(*menu, 2);
+    ASSERT_NE(waitForMenu(2), nullptr);
+    screenshot("43-options-custom-samples");
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessagesUntil([this] { return menuWindows().isEmpty(); }, 3000);
+
+    menu = openOptions();
+    ASSERT_NE(menu, nullptr);
+    hoverItem(*menu, 6);
+    ASSERT_NE(waitForMenu(2), nullptr);
+    screenshot("44-options-copy-paste");
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessagesUntil([this] { return menuWindows().isEmpty(); }, 3000);
+
+    const auto darker = plaudix::test::snapshotOf(*editor);
+    menu = openOptions();
+    ASSERT_NE(menu, nullptr);
+    hoverItem(*menu, 12);
+    auto* adjustments = waitForMenu(2);
+    ASSERT_NE(adjustments, nullptr);
+    hoverItem(*adjustments, 0);
+    auto* brightness = waitForMenu(3);
+    ASSERT_NE(brightness, nullptr);
+    screenshot("45-options-brightness");
+    clickItem(*brightness, 8);
+    pumpMessagesFor(30);
+    screenshot("46-loading-overlay");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !w.loadingOverlay.isVisible(); }, 10000));
+    EXPECT_FLOAT_EQ(processor->brightness, 0.1f);
+    screenshot("47-brighter");
+    {
+        const auto brighter = plaudix::test::snapshotOf(*editor);
+        const juce::Rectangle<int> padArea{20, 360, 580, 100};
+        EXPECT_GT(plaudix::test::averageColour(brighter, padArea).getBrightness(),
+                  plaudix::test::averageColour(darker, padArea).getBrightness());
+    }
+
+    // Window Size > Small, then Big, with the size menu shown at the small size.
+    const struct
+    {
+        int item;
+        int width;
+        const char* menuShot;
+        const char* shot;
+    } sizeSteps[] = {{0, 465, "48-options-window-size", "49-small"},
+                     {2, 775, "50-small-size-menu", "51-big"}};
+    for (const auto& step : sizeSteps)
+    {
+        menu = openOptions();
+        ASSERT_NE(menu, nullptr);
+        hoverItem(*menu, 13);
+        auto* sizes = waitForMenu(2);
+        ASSERT_NE(sizes, nullptr);
+        screenshot(step.menuShot);
+        clickItem(*sizes, step.item);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return editor->getWidth() == step.width; }, 3000)) << step.shot;
+        screenshot(step.shot);
+    }
+
+    menu = openOptions();
+    ASSERT_NE(menu, nullptr);
+    clickItem(*menu, 16);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return w.aboutWindow.getAlpha() >= 1.0f; }, 3000));
+    screenshot("52-about");
+    input.click(w.aboutWindow, {40, 40});
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !w.aboutWindow.isVisible(); }, 3000));
+
+    menu = openOptions();
+    ASSERT_NE(menu, nullptr);
+    clickItem(*menu, 4);
+    cancelChooser("53-export-chooser");
+}
+} // namespace
