@@ -54,9 +54,13 @@ function(plaudix_link_with_lto target)
     set_target_properties(${target} PROPERTIES PLAUDIX_LINK_WITH_LTO ON)
 endfunction()
 
-# plaudix_add_juce_library(<name> [DEFINITIONS ...])
+# plaudix_add_juce_library(<name> [DEFINITIONS ...] [SHARE_OBJECTS_OF <juce library>])
+# With SHARE_OBJECTS_OF, the library compiles only juce_audio_processors itself (the one module
+# whose code its extra definitions change, such as the plug-in host's JUCE_PLUGINHOST_VST3) and
+# takes every other module's object files from the given library of the same configuration, so a
+# build compiles the rest of JUCE once.
 function(plaudix_add_juce_library name)
-    cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARE_OBJECTS_OF" "DEFINITIONS" ${ARGN})
     add_library(${name} STATIC)
     # Hidden visibility keeps JUCE's symbols inside the plug-in module, as juce_add_plugin would,
     # so two JUCE plug-ins loaded into one host cannot bind to each other's copies.
@@ -64,15 +68,38 @@ function(plaudix_add_juce_library name)
                                              C_VISIBILITY_PRESET hidden
                                              CXX_VISIBILITY_PRESET hidden
                                              VISIBILITY_INLINES_HIDDEN ON)
-    target_link_libraries(${name}
-        PRIVATE ${PLAUDIX_JUCE_MODULES}
-        PUBLIC juce::juce_recommended_config_flags plaudix_lto_objects)
-    target_compile_definitions(${name} PUBLIC ${PLAUDIX_JUCE_DEFINITIONS} ${ARG_DEFINITIONS})
-    # JUCE's module targets add these privately; our code needs them too to include the headers.
-    target_include_directories(${name} SYSTEM INTERFACE
-        $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${name} INTERFACE
-        $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    target_link_libraries(${name} PUBLIC juce::juce_recommended_config_flags plaudix_lto_objects)
+    if(ARG_SHARE_OBJECTS_OF)
+        set(base ${ARG_SHARE_OBJECTS_OF})
+        get_target_property(own_sources juce_audio_processors INTERFACE_JUCE_MODULE_SOURCES)
+        target_sources(${name} PRIVATE ${own_sources}
+            "$<FILTER:$<TARGET_OBJECTS:${base}>,EXCLUDE,/juce_audio_processors/>")
+        # The modules' compile settings as the shared objects were built with them, and their
+        # link requirements (system libraries) without their sources.
+        target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${base},INCLUDE_DIRECTORIES>)
+        target_include_directories(${name} SYSTEM INTERFACE $<TARGET_PROPERTY:${base},INCLUDE_DIRECTORIES>)
+        target_compile_definitions(${name} PUBLIC $<TARGET_PROPERTY:${base},COMPILE_DEFINITIONS>
+                                                  ${ARG_DEFINITIONS})
+        target_compile_options(${name} PRIVATE $<TARGET_PROPERTY:${base},COMPILE_OPTIONS>)
+        # Linking a module target would compile its sources again: take the system libraries the
+        # modules ask for (libGL, librt, ...) instead.
+        foreach(module IN LISTS PLAUDIX_JUCE_MODULES)
+            get_target_property(module_libraries ${module} INTERFACE_LINK_LIBRARIES)
+            foreach(library IN LISTS module_libraries)
+                if(library AND NOT TARGET ${library} AND NOT library MATCHES "^juce::")
+                    target_link_libraries(${name} PUBLIC ${library})
+                endif()
+            endforeach()
+        endforeach()
+    else()
+        target_link_libraries(${name} PRIVATE ${PLAUDIX_JUCE_MODULES})
+        target_compile_definitions(${name} PUBLIC ${PLAUDIX_JUCE_DEFINITIONS} ${ARG_DEFINITIONS})
+        # JUCE's module targets add these privately; our code needs them too to include the headers.
+        target_include_directories(${name} SYSTEM INTERFACE
+            $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+        target_compile_definitions(${name} INTERFACE
+            $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    endif()
     # Debian's JUCE uses the system codecs instead of its bundled copies.
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(PLAUDIX_X11 REQUIRED IMPORTED_TARGET freetype2 fontconfig)
