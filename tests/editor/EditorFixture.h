@@ -3,6 +3,7 @@
 #include "MessagePump.h"
 #include "PlaudixEditor.h"
 #include "ProcessorFixture.h"
+#include "XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,46 @@ protected:
         pumpMessagesFor(5);
     }
 
+    ProcessorFixture fixture;
+    PlaudixProcessor* processor = nullptr;
+    std::unique_ptr<PlaudixEditor> editor;
+};
+
+// The editor on the desktop, for programs that drive it with real pointer and key input (each on a
+// display of its own): a prepared processor and its editor, shown when the test asks.
+template <typename Base = ::testing::Test> class OnScreenEditorTest : public Base
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(input.isAvailable()) << "no X display with the test extension";
+        processor = &fixture.makeProcessor();
+        processor->prepareToPlay(ProcessorFixture::kSampleRate, ProcessorFixture::kBlockSize);
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        editor.reset();
+        pumpMessagesFor(20);
+    }
+
+    // Opens the editor at scale and shows it, by default past the save every opening ends in, so
+    // that later saves are the ones under test.
+    PlaudixEditor& show(double scale = 1.0, bool waitForTheOpeningsSave = true)
+    {
+        processor->windowScale = scale;
+        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
+        EXPECT_NE(editor, nullptr);
+        EXPECT_TRUE(input.showOnDesktop(*editor, {60, 60}));
+        if (waitForTheOpeningsSave)
+            pumpMessagesUntil([this] { return !editor->isTimerRunning(); }, 3000);
+        return *editor;
+    }
+
+    juce::Array<juce::Component*> menuWindows() const { return openMenusIn(*editor); }
+
+    XTestInput input;
     ProcessorFixture fixture;
     PlaudixProcessor* processor = nullptr;
     std::unique_ptr<PlaudixEditor> editor;

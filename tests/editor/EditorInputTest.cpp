@@ -20,48 +20,14 @@ namespace
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 
-class EditorInputTest : public ::testing::Test
+class EditorInputTest : public plaudix::test::OnScreenEditorTest<>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(input.isAvailable()) << "no X display with the test extension";
-        processor = &fixture.makeProcessor();
-        processor->prepareToPlay(plaudix::test::ProcessorFixture::kSampleRate,
-                                 plaudix::test::ProcessorFixture::kBlockSize);
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        editor.reset();
-        pumpMessagesFor(20);
-    }
-
-    PlaudixEditor& show(double scale, bool waitForTheOpeningsSave = true)
-    {
-        processor->windowScale = scale;
-        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
-        EXPECT_NE(editor, nullptr);
-        EXPECT_TRUE(input.showOnDesktop(*editor, {60, 60}));
-        // The opening's own save, so that later saves are the ones under test.
-        if (waitForTheOpeningsSave)
-            pumpMessagesUntil([this] { return !editor->isTimerRunning(); }, 3000);
-        return *editor;
-    }
-
-    juce::Array<juce::Component*> menuWindows() const { return plaudix::test::openMenusIn(*editor); }
-
     double savedScale() const
     {
         const auto xml = juce::parseXML(juce::File(tavir::getPluginSettingsFile(processor->globalSettings)));
         return xml == nullptr ? -1.0 : xml->getDoubleAttribute(tavir::SettingsKeys::windowSize, -1.0);
     }
-
-    plaudix::test::XTestInput input;
-    plaudix::test::ProcessorFixture fixture;
-    PlaudixProcessor* processor = nullptr;
-    std::unique_ptr<PlaudixEditor> editor;
 };
 
 TEST_F(EditorInputTest, DoubleClickOnTheGripResetsTheSizeAndSavesOnceElsewhereNothing)

@@ -20,17 +20,9 @@ namespace
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 
-class NewUserTrialTest : public ::testing::Test
+class NewUserTrialTest : public plaudix::test::OnScreenEditorTest<>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(input.isAvailable()) << "no X display with the test extension";
-        processor = &fixture.makeProcessor();
-        processor->prepareToPlay(plaudix::test::ProcessorFixture::kSampleRate,
-                                 plaudix::test::ProcessorFixture::kBlockSize);
-    }
-
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
@@ -38,17 +30,7 @@ protected:
             if (dynamic_cast<juce::AlertWindow*>(box) != nullptr ||
                 dynamic_cast<juce::FileChooserDialogBox*>(box) != nullptr)
                 delete box;
-        editor.reset();
-        pumpMessagesFor(20);
-    }
-
-    PlaudixEditor& show()
-    {
-        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
-        EXPECT_NE(editor, nullptr);
-        EXPECT_TRUE(input.showOnDesktop(*editor, {60, 60}));
-        pumpMessagesUntil([this] { return !editor->isTimerRunning(); }, 3000);
-        return *editor;
+        OnScreenEditorTest::TearDown();
     }
 
     PlaudixPluginWindow& window() { return *editor->window; }
@@ -58,8 +40,6 @@ protected:
         pumpMessagesFor(150);
         plaudix::test::saveArtefact(plaudix::test::snapshotOf(*editor), "trial-" + name);
     }
-
-    juce::Array<juce::Component*> menuWindows() const { return plaudix::test::openMenusIn(*editor); }
 
     // Waits for the count-th open menu and returns it.
     juce::Component* waitForMenu(int count)
@@ -151,11 +131,6 @@ protected:
         pumpMessagesUntil([] { return desktopWindows<juce::AlertWindow>().isEmpty(); }, 3000);
         return text;
     }
-
-    plaudix::test::XTestInput input;
-    plaudix::test::ProcessorFixture fixture;
-    PlaudixProcessor* processor = nullptr;
-    std::unique_ptr<PlaudixEditor> editor;
 };
 
 TEST_F(NewUserTrialTest, Knobs)
