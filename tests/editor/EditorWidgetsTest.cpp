@@ -42,9 +42,13 @@ TEST(DragDropRectTest, ShowsTheNoticeInADashedFrameAndHidesOnAClick)
     dropZone.setVisible(true);
 
     const auto image = snapshotOf(dropZone);
-    // "Drop Sample Here" across the middle in light grey, on no backdrop.
+    // "Drop Sample Here" across the middle in light grey, on a dark veil that lets the window
+    // show through.
     EXPECT_GT(countPixelsNear(image, {100, 217, 420, 50}, juce::Colour(lightGrey), 8), 500);
-    EXPECT_EQ(image.getPixelAt(100, 100).getAlpha(), 0);
+    const auto veil = image.getPixelAt(100, 100);
+    EXPECT_GT(veil.getAlpha(), 128);
+    EXPECT_LT(veil.getAlpha(), 255);
+    EXPECT_LT(veil.getBrightness(), 0.2f);
     struct Probe
     {
         juce::Point<int> at;
@@ -59,7 +63,7 @@ TEST(DragDropRectTest, ShowsTheNoticeInADashedFrameAndHidesOnAClick)
         if (p.dash)
             EXPECT_TRUE(coloursNear(pixel, juce::Colour(lightGrey), 2)) << pixel.toDisplayString(true);
         else
-            EXPECT_EQ(pixel.getAlpha(), 0);
+            EXPECT_TRUE(coloursNear(pixel, veil, 2)) << pixel.toDisplayString(true);
     }
 
     dropZone.mouseDown(leftPressAt(dropZone, {300, 30}));
