@@ -3,6 +3,8 @@
 #include "ClapSamples.h"
 #include "ClapSound.h"
 
+#include <cstring>
+
 namespace
 {
 // Notes 0 to 126: a clap never answers note 127.
@@ -17,6 +19,37 @@ juce::BigInteger playableNotes()
     return notes;
 }
 
+// JUCE's WAV reader allocates each metadata chunk ("smpl", "LIST", ...) at the size the file
+// declares before reading it, so a 200-byte file declaring a gigabyte-long chunk would make the
+// host allocate a gigabyte. A chunk other than the audio data that claims more bytes than the file
+// still holds marks a damaged file. Files that are not RIFF/RF64 WAVE are left to the reader.
+bool metadataChunksFitInFile(juce::InputStream& in)
+{
+    const juce::int64 total = in.getTotalLength();
+    char riff[4] = {};
+    char wave[4] = {};
+    if (in.read(riff, 4) != 4)
+        return true;
+    in.readInt(); // the RIFF size: the walk below goes by each chunk's own size
+    if (in.read(wave, 4) != 4)
+        return true;
+    if ((std::memcmp(riff, "RIFF", 4) != 0 && std::memcmp(riff, "RF64", 4) != 0) ||
+        std::memcmp(wave, "WAVE", 4) != 0)
+        return true;
+
+    while (in.getPosition() + 8 <= total)
+    {
+        char id[4] = {};
+        in.read(id, 4);
+        const auto size = static_cast<juce::int64>(static_cast<juce::uint32>(in.readInt()));
+        if (std::memcmp(id, "data", 4) != 0 && size > total - in.getPosition())
+            return false;
+        // Chunks are padded to an even length.
+        in.setPosition(in.getPosition() + size + (size & 1));
+    }
+    return true;
+}
+
 // Opens a custom WAV file and refuses headers that cannot describe real audio. The length is
 // bounded by what the file can hold, so a header claiming more data than the file has never
 // makes a sound read (or allocate) beyond it.
@@ -24,7 +57,7 @@ std::unique_ptr<juce::AudioFormatReader> openCustomReader(juce::WavAudioFormat& 
                                                           const juce::File& file)
 {
     auto stream = std::make_unique<juce::FileInputStream>(file);
-    if (!stream->openedOk())
+    if (!stream->openedOk() || !metadataChunksFitInFile(*stream) || !stream->setPosition(0))
         return nullptr;
     const juce::int64 fileBytes = stream->getTotalLength();
     std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(stream.release(), true));

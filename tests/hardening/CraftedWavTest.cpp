@@ -120,6 +120,28 @@ TEST_F(CraftedWavTest, HeadersThatDescribeNoAudioAreRefusedAndThePreviousSoundKe
     }
 }
 
+// A metadata chunk declaring far more bytes than the file holds: JUCE's reader would allocate
+// that much before reading it (a gigabyte here, for a file of a few hundred bytes).
+TEST_F(CraftedWavTest, MetadataChunkClaimingMoreThanTheFileHoldsIsRefused)
+{
+    const auto plain = writeCraftedWav(file("plain.wav"), {});
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(plain.loadFileAsData(bytes));
+    juce::MemoryOutputStream out;
+    out.write(bytes.getData(), 12); // RIFF, size, WAVE
+    out.write("smpl", 4);
+    out.writeInt(0x40000000);
+    out.writeRepeatedByte(0, 36);
+    out.write(juce::addBytesToPointer(bytes.getData(), 12), bytes.getSize() - 12);
+    const auto crafted = file("huge-smpl.wav");
+    ASSERT_TRUE(crafted.replaceWithData(out.getData(), out.getDataSize()));
+
+    EXPECT_FALSE(processor->setCustomSample(crafted.getFullPathName()));
+    EXPECT_EQ(processor->getCustomSamplePath(), goodSample.getFullPathName());
+    // The same file without the lie loads.
+    EXPECT_TRUE(processor->setCustomSample(plain.getFullPathName()));
+}
+
 TEST_F(CraftedWavTest, DataChunkClaimingMoreThanTheFileHoldsReadsOnlyWhatIsThere)
 {
     const struct
