@@ -59,7 +59,8 @@ void setSourceInOneGesture(juce::AudioProcessorParameter* source, float value)
 } // namespace
 
 PlaudixPluginWindow::PlaudixPluginWindow(PlaudixProcessor& processorToUse, PlaudixEditor& owningEditor)
-    : processor(&processorToUse), editor(&owningEditor)
+    : processor(&processorToUse), editor(&owningEditor),
+      lockMarksVersion(processorToUse.lockedParametersVersion.load(std::memory_order_relaxed))
 {
     loadingOverlay.setAlwaysOnTop(true);
     pad.setInterceptsMouseClicks(false, false);

@@ -83,6 +83,8 @@ public:
     using juce::Component::keyPressed;
 
     void updateLockedParameterList();
+    // Loads the file as the custom sample, or tells the user why the processor refused it.
+    void loadCustomSampleFile(const juce::String& path);
     void scanCustomSampleFolder();
     void updateCustomSampleLabel();
 
@@ -192,6 +194,11 @@ public:
     int sampleLabelCountdown = 0;
 
 private:
+    // The processor's lockedParametersVersion that the lock marks show, and that list: nothing
+    // until the first restore after the window opens.
+    juce::uint32 lockMarksVersion = 0;
+    juce::StringArray lockMarksShown;
+
     // Layout helpers (PlaudixPluginWindow.cpp).
     void setUpKnobs();
     void setUpLoadButton();
@@ -205,7 +212,11 @@ private:
     void refreshButtonsFromParameters();
     void refreshCustomSampleLabel();
     void refreshLevelFlash();
+    // Brings the lock marks to the processor's lock list, both ways.
     void restoreLockMarks();
+    // Whether the marks may differ from the processor's list: before the first restore after a
+    // layout, or once the list was replaced (a restored state) since the marks last showed it.
+    bool lockMarksAreStale() const;
     void placeCustomSampleLabel();
 
     // Top-bar helpers (PlaudixPluginWindowTopBar.cpp).

@@ -24,8 +24,7 @@ constexpr int kLowestNote = 48;
 constexpr int kHighestNote = 72;
 
 const char* const kChooserTitle = "Load external WAV file";
-const char* const kLoadFailedMessage =
-    "Error loading the file!\nPlease select a WAV file shorter than 6 seconds";
+const char* const kLoadFailedHeading = "Error loading the file!\n";
 
 bool hasSampleExtension(const juce::String& path)
 {
@@ -33,29 +32,10 @@ bool hasSampleExtension(const juce::String& path)
            path.endsWithIgnoreCase(".aif");
 }
 
-// Why the processor refused a file, in the user's terms: only WAV files shorter than the limit
-// load, and a user who dropped an AIFF or a damaged file should not be told to shorten it.
-juce::String refusalMessage(const juce::File& file)
-{
-    const auto name = "\"" + file.getFileName() + "\"";
-    if (!file.existsAsFile())
-        return "Error loading the file!\n" + name + " no longer exists";
-    if (!file.hasFileExtension(".wav"))
-        return "Error loading the file!\n" + name + " is not a WAV file. " +
-               "Please select a WAV file shorter than 6 seconds";
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(
-        wav.createReaderFor(file.createInputStream().release(), true));
-    if (reader == nullptr || reader->sampleRate <= 0.0)
-        return "Error loading the file!\n" + name + " cannot be read as a WAV file";
-    return kLoadFailedMessage;
-}
-
-void showLoadFailed(const juce::File& file)
+void showLoadFailed(const juce::String& reason)
 {
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, kChooserTitle,
-                                           refusalMessage(file));
+                                           kLoadFailedHeading + reason);
 }
 
 juce::String parameterName(const juce::AudioProcessorParameter* parameter)
@@ -75,6 +55,9 @@ void PlaudixPluginWindow::timerCallback(int timerID)
         refreshButtonsFromParameters();
         refreshCustomSampleLabel();
         refreshLevelFlash();
+        // A state restored while the window is open replaces the list under the marks.
+        if (lockMarksVersion != processor->lockedParametersVersion.load(std::memory_order_relaxed))
+            restoreLockMarks();
         notificationsButton.setToggleState(notificationWindow.isVisible(), juce::dontSendNotification);
     }
     else if (timerID == lockRestoreTimerId)
@@ -136,19 +119,37 @@ void PlaudixPluginWindow::refreshLevelFlash()
 //==================================================================================================
 // Locks
 
+bool PlaudixPluginWindow::lockMarksAreStale() const
+{
+    return isTimerRunning(lockRestoreTimerId) ||
+           lockMarksVersion != processor->lockedParametersVersion.load(std::memory_order_relaxed);
+}
+
 void PlaudixPluginWindow::restoreLockMarks()
 {
     stopTimer(lockRestoreTimerId);
+    // Read before the list: a list replaced in between shows as a newer version on the next tick.
+    lockMarksVersion = processor->lockedParametersVersion.load(std::memory_order_relaxed);
     const auto locked = processor->getLockedParameters();
+
+    // Only what the list changed since the marks last showed it: a lock the user has just taken,
+    // whose message is still on its way, must survive a restore of the other marks.
+    const auto changed = [&](const juce::AudioProcessorParameter* parameter, bool& isLocked)
+    {
+        const auto name = parameterName(parameter);
+        isLocked = locked.contains(name);
+        return isLocked != lockMarksShown.contains(name);
+    };
 
     for (auto* knob : knobList)
     {
-        if (knob->parameter == nullptr || !locked.contains(parameterName(knob->parameter)))
+        bool isLocked = false;
+        if (knob->parameter == nullptr || !changed(knob->parameter, isLocked))
             continue;
         if (knob->lockEnabled)
         {
-            knob->locked = true;
-            knob->randomLocked = true;
+            knob->locked = isLocked;
+            knob->randomLocked = isLocked;
             knob->lockOverlay.setVisible(knob->isVisible() && knob->locked);
         }
         else
@@ -156,18 +157,19 @@ void PlaudixPluginWindow::restoreLockMarks()
             knob->lockOverlay.setVisible(false);
         }
         if (knob->randomLockEnabled)
-            knob->randomLocked = true;
+            knob->randomLocked = isLocked;
     }
 
     for (auto* button : parameterButtonList)
     {
-        if (button->parameter == nullptr || !button->lockEnabled ||
-            !locked.contains(parameterName(button->parameter)))
+        bool isLocked = false;
+        if (button->parameter == nullptr || !button->lockEnabled || !changed(button->parameter, isLocked))
             continue;
-        button->locked = true;
+        button->locked = isLocked;
         button->lockOverlay.toFront(false);
         button->lockOverlay.setVisible(button->isVisible() && button->lockEnabled && button->locked);
     }
+    lockMarksShown = locked;
 }
 
 void PlaudixPluginWindow::actionListenerCallback(const juce::String& message)
@@ -177,9 +179,9 @@ void PlaudixPluginWindow::actionListenerCallback(const juce::String& message)
     if (!lockAll && !unlockAll && message != tavir::ParameterLock::lockUpdateMessage)
         return;
 
-    // The marks saved with the project must be on the controls before the list is rebuilt from
-    // them, or the first lock change would erase every saved lock.
-    if (isTimerRunning(lockRestoreTimerId))
+    // The marks must show the processor's list (saved with the project, or restored since) before
+    // the list is rebuilt from them, or the first lock change would erase every restored lock.
+    if (lockMarksAreStale())
         restoreLockMarks();
 
     if (lockAll || unlockAll)
@@ -227,7 +229,8 @@ void PlaudixPluginWindow::updateLockedParameterList()
         if (button->parameter != nullptr && button->locked)
             names.add(parameterName(button->parameter));
 
-    processor->setLockedParameters(names);
+    lockMarksVersion = processor->setLockedParameters(names);
+    lockMarksShown = names;
 }
 
 //==================================================================================================
@@ -283,8 +286,7 @@ void PlaudixPluginWindow::buttonClicked(juce::Button* button)
                                      const auto chosen = chooser.getResult();
                                      if (chosen.getFullPathName().isEmpty() || !chosen.existsAsFile())
                                          return;
-                                     if (!safeThis->processor->setCustomSample(chosen.getFullPathName()))
-                                         showLoadFailed(chosen);
+                                     safeThis->loadCustomSampleFile(chosen.getFullPathName());
                                      safeThis->updateCustomSampleLabel();
                                  });
         updateCustomSampleLabel();
@@ -356,8 +358,8 @@ void PlaudixPluginWindow::filesDropped(const juce::StringArray& files, int, int)
         if (hasSampleExtension(path))
             chosen = path;
 
-    if (chosen.isNotEmpty() && !processor->setCustomSample(chosen))
-        showLoadFailed(juce::File(chosen));
+    if (chosen.isNotEmpty())
+        loadCustomSampleFile(chosen);
     updateCustomSampleLabel();
     dropZone.setVisible(false);
 }
@@ -386,8 +388,7 @@ bool PlaudixPluginWindow::keyPressed(const juce::KeyPress& key, juce::Component*
         return true;
     }
 
-    if (!processor->setCustomSample(path))
-        showLoadFailed(juce::File(path));
+    loadCustomSampleFile(path);
     updateCustomSampleLabel();
     sampleLabelCountdown = 1;
     customSampleLabel.setVisible(true);
@@ -395,11 +396,21 @@ bool PlaudixPluginWindow::keyPressed(const juce::KeyPress& key, juce::Component*
     return true;
 }
 
+void PlaudixPluginWindow::loadCustomSampleFile(const juce::String& path)
+{
+    // The processor's one guarded read of the file decides and words the refusal: a refused file
+    // is never parsed again here, however it arrived.
+    const auto loaded = processor->setCustomSample(path);
+    if (loaded.failed())
+        showLoadFailed(loaded.getErrorMessage());
+}
+
 void PlaudixPluginWindow::scanCustomSampleFolder()
 {
     customSampleFiles.clear();
-    const juce::File folder(processor->customSamplesFolder);
-    if (!juce::File::isAbsolutePath(processor->customSamplesFolder) || !folder.isDirectory())
+    const auto path = processor->getCustomSamplesFolder();
+    const juce::File folder = juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+    if (!folder.isDirectory())
         return;
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.wav"))
         customSampleFiles.add(file.getFullPathName());

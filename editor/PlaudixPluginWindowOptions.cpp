@@ -150,7 +150,13 @@ void PlaudixPluginWindow::initMorePopupMenu()
 void PlaudixPluginWindow::toggleUseGlobalSettings()
 {
     processor->useGlobalSettings = !processor->useGlobalSettings;
-    processor->saveGlobalSettings();
+    // Switched on, this instance's note options become the ones every instance starts with;
+    // switched off, only the switch itself is stored.
+    if (processor->useGlobalSettings)
+        processor->saveGlobalSettings({Keys::useGlobalSettings, Keys::tuned, Keys::velocity, Keys::dynamic,
+                                       Keys::oneShot, Keys::roundRobin});
+    else
+        processor->saveGlobalSettings({Keys::useGlobalSettings});
     // Only the note options: a full settings load would decode the interface images again here,
     // on the message thread.
     if (processor->useGlobalSettings)
@@ -160,37 +166,38 @@ void PlaudixPluginWindow::toggleUseGlobalSettings()
 void PlaudixPluginWindow::toggleVelocity()
 {
     processor->setVelocity(!processor->velocity);
-    processor->saveGlobalSettings();
+    processor->saveGlobalSettings({Keys::velocity});
 }
 
 void PlaudixPluginWindow::setVelocityCurve(int curve)
 {
     processor->setDynamicCurve(curve);
-    processor->saveGlobalSettings();
+    processor->saveGlobalSettings({Keys::dynamic});
 }
 
 void PlaudixPluginWindow::toggleTuned()
 {
     processor->setTuned(!processor->tuned);
-    processor->saveGlobalSettings();
+    processor->saveGlobalSettings({Keys::tuned});
 }
 
 void PlaudixPluginWindow::toggleOneShot()
 {
     processor->setOneShot(!processor->oneShot);
-    processor->saveGlobalSettings();
+    processor->saveGlobalSettings({Keys::oneShot});
 }
 
 void PlaudixPluginWindow::toggleSoftClip()
 {
+    // The soft clipper travels with the preset and the host state; the settings file has no key for
+    // it, so there is nothing to save here.
     processor->limiter = !processor->limiter;
-    processor->saveGlobalSettings();
 }
 
 void PlaudixPluginWindow::toggleRoundRobin()
 {
     processor->setRoundRobin(!processor->roundRobin);
-    processor->saveGlobalSettings();
+    processor->saveGlobalSettings({Keys::roundRobin});
 }
 
 //==================================================================================================
@@ -199,14 +206,15 @@ void PlaudixPluginWindow::toggleRoundRobin()
 void PlaudixPluginWindow::revealCustomSampleFolder()
 {
     // A folder that is gone shows nothing; the folder chooser is where to set a new one.
-    (void)tavir::DesktopLauncher::openFolder(juce::File(processor->customSamplesFolder));
+    const auto folder = processor->getCustomSamplesFolder();
+    if (juce::File::isAbsolutePath(folder))
+        (void)tavir::DesktopLauncher::openFolder(juce::File(folder));
 }
 
 void PlaudixPluginWindow::chooseCustomSampleFolder()
 {
-    const juce::File start = juce::File::isAbsolutePath(processor->customSamplesFolder)
-                                 ? juce::File(processor->customSamplesFolder)
-                                 : juce::File();
+    const auto folder = processor->getCustomSamplesFolder();
+    const juce::File start = juce::File::isAbsolutePath(folder) ? juce::File(folder) : juce::File();
     fileChooser =
         std::make_unique<juce::FileChooser>(kFolderChooserTitle, start, juce::String(), true, false);
     fileChooser->launchAsync(
@@ -223,8 +231,8 @@ void PlaudixPluginWindow::onCustomSampleFolderChosen(const juce::FileChooser& ch
     const auto folder = chooser.getResult();
     if (folder.getFullPathName().isEmpty())
         return;
-    processor->customSamplesFolder = folder.getFullPathName();
-    processor->saveGlobalSettings();
+    processor->setCustomSamplesFolder(folder.getFullPathName());
+    processor->saveGlobalSettings({Keys::customSamplePath});
     scanCustomSampleFolder();
 }
 
@@ -316,14 +324,14 @@ void PlaudixPluginWindow::toggleGpuAcceleration()
 void PlaudixPluginWindow::setBrightness(float value)
 {
     processor->brightness = value;
-    processor->saveGlobalSettings();
+    processor->saveGlobalSettings({Keys::brightness});
     updateGraphics();
 }
 
 void PlaudixPluginWindow::setContrast(float value)
 {
     processor->contrast = value;
-    processor->saveGlobalSettings();
+    processor->saveGlobalSettings({Keys::contrast});
     updateGraphics();
 }
 
@@ -331,7 +339,7 @@ void PlaudixPluginWindow::resetBrightnessContrast()
 {
     processor->brightness = 0.0f;
     processor->contrast = 0.0f;
-    processor->saveGlobalSettings();
+    processor->saveGlobalSettings({Keys::brightness, Keys::contrast});
     updateGraphics();
 }
 
@@ -339,7 +347,7 @@ void PlaudixPluginWindow::setWindowScale(double scale, int width, int height)
 {
     processor->windowScale = scale;
     editor->setSize(width, height);
-    processor->saveGlobalSettings();
+    processor->saveWindowScale();
 }
 
 void PlaudixPluginWindow::updateGraphics()

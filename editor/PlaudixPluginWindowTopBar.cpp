@@ -330,16 +330,18 @@ void PlaudixPluginWindow::deletePreset()
 void PlaudixPluginWindow::onDeletePresetConfirmed(int result, const juce::String& presetPath)
 {
     // The answer is about the file the question named, whatever the preset box shows by now.
-    if (result == 0 || !juce::File::isAbsolutePath(presetPath))
+    if (result == 0)
         return;
-    const auto moved = tavir::moveToTrash(juce::File(presetPath));
-    if (moved.failed())
+    if (juce::File::isAbsolutePath(presetPath))
     {
-        juce::NativeMessageBox::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, kDeleteTitle,
-                                                    kDeleteFailed + moved.getErrorMessage(), nullptr,
-                                                    nullptr);
-        return;
+        const auto moved = tavir::moveToTrash(juce::File(presetPath));
+        if (moved.failed())
+            juce::NativeMessageBox::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, kDeleteTitle,
+                                                        kDeleteFailed + moved.getErrorMessage(), nullptr,
+                                                        nullptr);
     }
+    // Whatever the move did, the menu is read from the folder again: it may have changed since the
+    // menu was last built.
     presetBox.rebuildMenu(true);
 }
 
@@ -348,8 +350,8 @@ void PlaudixPluginWindow::onDeletePresetConfirmed(int result, const juce::String
 
 void PlaudixPluginWindow::randomizeParameters()
 {
-    // Locks saved with the project must hold before the first roll of the dice.
-    if (isTimerRunning(lockRestoreTimerId))
+    // Locks saved with the project, or restored since, must hold before the first roll of the dice.
+    if (lockMarksAreStale())
         restoreLockMarks();
 
     const auto draw = [this] { return std::floor(randomizer.nextFloat() * 100.0f) / 100.0f; };

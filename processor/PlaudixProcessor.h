@@ -41,6 +41,8 @@ public:
     static constexpr int kRootNote = 60;
     static constexpr double kMaxSoundLengthSeconds = 10.0;
     static constexpr double kMaxCustomSampleSeconds = 6.0;
+    static constexpr const char* kCustomSampleTooLongMessage =
+        "Please select a WAV file shorter than 6 seconds";
     // The master filter is a low shelf cutting 30 dB; "Tone Freq" moves its corner.
     static constexpr int kMasterFilterType = tavir::BiquadFilter::lowShelf;
     static constexpr double kMasterFilterFrequencyHz = PlaudixParameterLaws::kMasterShelfRestingHz;
@@ -134,11 +136,16 @@ public:
     void loadHandSamples();
     void buildSounds(int column);
     bool loadCustomSample();
-    bool setCustomSample(const juce::String& path);
+    // Loads the WAV file at path as the custom sample, or refuses it with the reason in the
+    // user's terms (missing, not a readable WAV file, longer than kMaxCustomSampleSeconds).
+    juce::Result setCustomSample(const juce::String& path);
     void clearCustomSample();
-    // The custom sample file, read under the lock its writers hold (the host restores the state
-    // on its own thread while the window reads the path).
+    // The custom sample file and the folder the arrow keys step through, read and written under
+    // the lock their writers hold (the host restores the state on its own thread while the window
+    // reads and sets them).
     juce::String getCustomSamplePath() const;
+    juce::String getCustomSamplesFolder() const;
+    void setCustomSamplesFolder(const juce::String& folder);
     void onCustomSampleChosen(const juce::FileChooser& chooser);
 
     //==============================================================================================
@@ -182,13 +189,17 @@ public:
     //==============================================================================================
     // Global settings
     void loadGlobalSettings();
+    // Writes every setting of the plug-in store.
     void saveGlobalSettings();
+    // Writes only the named keys of the plug-in store (tavir::SettingsKeys), with this instance's
+    // values, into the store as it stands on disk: an option switched here must not revert what
+    // another instance saved meanwhile. False when the file could not be written.
+    bool saveGlobalSettings(const juce::StringArray& keys);
     // Re-reads the plug-in store and applies only its note options (tuned, velocity and its curve,
     // one-shot, round robin): for switching "Use as Global Settings" on, where reloading every
     // setting would decode the interface images again on the message thread.
     void applyGlobalNoteOptions();
-    // Writes only the window scale into the plug-in store as it stands on disk, so that whatever
-    // another instance saved meanwhile survives. False when the file could not be written.
+    // saveGlobalSettings of the window scale alone.
     bool saveWindowScale();
 
     //==============================================================================================
@@ -239,14 +250,16 @@ public:
     tavir::PluginNotifications notifications;
     std::unique_ptr<tavir::TavirLookAndFeel> lookAndFeel;
     std::shared_ptr<SharedData> sharedData;
-    // Set through setExportFile or startExport; the export thread reads both under exportLock.
+    // Set through setExportFile or startExport; the export thread reads both under
+    // sampleAndExportLock.
     juce::File exportFile;
     ExportFinished exportFinished;
-    // Held by a running export for its whole render and by every preset and sample change, which
-    // would otherwise resume processing (letting the audio thread render the same voices, filter
-    // and reverb at once) or reset the reverb under the export's feet. Taken before the callback
-    // lock, never by the audio thread.
-    mutable juce::CriticalSection exportLock;
+    // Guards the custom sample's path and folder, the sample readers and sounds, and the export's
+    // target. Held by a running export for its whole render and by every preset and sample change,
+    // which would otherwise resume processing (letting the audio thread render the same voices,
+    // filter and reverb at once) or reset the reverb under the export's feet. Taken before the
+    // callback lock, never by the audio thread.
+    mutable juce::CriticalSection sampleAndExportLock;
     tavir::AudioBufferHelper bufferHelper;
 
 private:

@@ -24,7 +24,7 @@ int exportLengthSamples(double sampleRateHz, float decayNormalised)
 
 void PlaudixProcessor::setExportFile(const juce::File& target)
 {
-    const juce::ScopedLock lock(exportLock);
+    const juce::ScopedLock sampleState(sampleAndExportLock);
     exportFile = target;
 }
 
@@ -36,14 +36,14 @@ bool PlaudixProcessor::startExport(const juce::File& target, ExportFinished onFi
         return false;
 
     {
-        const juce::ScopedLock lock(exportLock);
+        const juce::ScopedLock sampleState(sampleAndExportLock);
         exportFile = target;
         exportFinished = std::move(onFinished);
     }
     if (startThread())
         return true;
 
-    const juce::ScopedLock lock(exportLock);
+    const juce::ScopedLock sampleState(sampleAndExportLock);
     exportFinished = nullptr;
     return false;
 }
@@ -53,7 +53,7 @@ void PlaudixProcessor::run()
     juce::File target;
     ExportFinished finished;
     {
-        const juce::ScopedLock lock(exportLock);
+        const juce::ScopedLock sampleState(sampleAndExportLock);
         target = exportFile;
         finished = std::exchange(exportFinished, nullptr);
     }
@@ -67,7 +67,7 @@ void PlaudixProcessor::run()
 
 bool PlaudixProcessor::renderBounce(const juce::File& target)
 {
-    const juce::ScopedLock exporting(exportLock);
+    const juce::ScopedLock exporting(sampleAndExportLock);
     suspendProcessing(true);
 
     const double rate = sampleRate.load();
@@ -154,7 +154,7 @@ juce::File PlaudixProcessor::defaultExportFile()
 {
     juce::String samplePath;
     {
-        const juce::ScopedLock lock(exportLock);
+        const juce::ScopedLock sampleState(sampleAndExportLock);
         samplePath = customSamplePath;
     }
     const auto folder =

@@ -173,11 +173,11 @@ void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPa
 
 juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)
 {
-    // Every writer of the path holds exportLock; the window's chooser changes it on the message
+    // Every writer of the path holds sampleAndExportLock; the window changes it on the message
     // thread while hosts save the state on theirs.
     juce::String samplePath;
     {
-        const juce::ScopedLock noExport(exportLock);
+        const juce::ScopedLock sampleState(sampleAndExportLock);
         samplePath = customSamplePath;
     }
     const juce::ScopedLock lock(getCallbackLock());
@@ -206,7 +206,7 @@ juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)
 
 void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFile)
 {
-    const juce::ScopedLock noExport(exportLock);
+    const juce::ScopedLock sampleState(sampleAndExportLock);
     suspendProcessing(true);
 
     // Compared without hasTagName, which accepts a case-only difference but asserts on it.
@@ -321,6 +321,7 @@ void PlaudixProcessor::setStateInformation(const void* data, int sizeInBytes)
         lockedParametersText = element->getStringAttribute(kParameterLockKey, {});
         lockedParameters.clear();
         lockedParameters.addTokens(lockedParametersText, kLockSeparator, "");
+        lockedParametersVersion.fetch_add(1, std::memory_order_relaxed);
     }
 
     setPresetXML(element.get(), false);

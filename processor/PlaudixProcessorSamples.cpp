@@ -50,27 +50,46 @@ bool metadataChunksFitInFile(juce::InputStream& in)
     return true;
 }
 
-// Opens a custom WAV file and refuses headers that cannot describe real audio. The length is
-// bounded by what the file can hold, so a header claiming more data than the file has never
-// makes a sound read (or allocate) beyond it.
-std::unique_ptr<juce::AudioFormatReader> openCustomReader(juce::WavAudioFormat& format,
-                                                          const juce::File& file)
+// Why a custom file was refused, in the user's terms; the window shows it under its own heading.
+juce::String quotedName(const juce::File& file)
 {
+    return "\"" + file.getFileName() + "\"";
+}
+
+juce::String notReadableReason(const juce::File& file)
+{
+    // A user who chose an AIFF or a damaged file should not be told to shorten it.
+    if (!file.hasFileExtension(".wav"))
+        return quotedName(file) + " is not a WAV file. Please select a WAV file shorter than 6 seconds";
+    return quotedName(file) + " cannot be read as a WAV file";
+}
+
+// Opens a custom WAV file and refuses headers that cannot describe real audio, saying why. The
+// length is bounded by what the file can hold, so a header claiming more data than the file has
+// never makes a sound read (or allocate) beyond it. This is the only read of a refused file:
+// nothing may parse it again with JUCE's reader, which would allocate what its chunks claim.
+juce::Result openCustomReader(juce::WavAudioFormat& format, const juce::File& file,
+                              std::unique_ptr<juce::AudioFormatReader>& reader)
+{
+    reader.reset();
     auto stream = std::make_unique<juce::FileInputStream>(file);
-    if (!stream->openedOk() || !metadataChunksFitInFile(*stream) || !stream->setPosition(0))
-        return nullptr;
+    if (!stream->openedOk())
+        return juce::Result::fail(quotedName(file) + " cannot be opened");
+    if (!metadataChunksFitInFile(*stream) || !stream->setPosition(0))
+        return juce::Result::fail(notReadableReason(file));
     const juce::int64 fileBytes = stream->getTotalLength();
-    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(stream.release(), true));
-    if (reader == nullptr)
-        return nullptr;
-    if (reader->numChannels < 1 || reader->bitsPerSample < 1 || !(reader->sampleRate > 0.0) ||
-        reader->sampleRate > kMaxCustomSampleRateHz)
-        return nullptr;
+    reader.reset(format.createReaderFor(stream.release(), true));
+    if (reader == nullptr || reader->numChannels < 1 || reader->bitsPerSample < 1 ||
+        !(reader->sampleRate > 0.0) || reader->sampleRate > kMaxCustomSampleRateHz)
+    {
+        reader.reset();
+        return juce::Result::fail(notReadableReason(file));
+    }
     const juce::int64 bytesPerFrame =
         static_cast<juce::int64>(reader->numChannels) * ((reader->bitsPerSample + 7) / 8);
     reader->lengthInSamples =
         juce::jlimit<juce::int64>(0, fileBytes / bytesPerFrame, reader->lengthInSamples);
-    return reader;
+    return juce::Result::ok();
 }
 } // namespace
 
@@ -91,7 +110,7 @@ void PlaudixProcessor::loadHandSamples()
 
 void PlaudixProcessor::loadBuiltInFamily(int column, const char* resourceNamePrefix)
 {
-    const juce::ScopedLock noExport(exportLock);
+    const juce::ScopedLock sampleState(sampleAndExportLock);
     suspendProcessing(true);
     for (int position = 0; position < kNumPositions; ++position)
     {
@@ -115,7 +134,7 @@ void PlaudixProcessor::loadBuiltInFamily(int column, const char* resourceNamePre
 
 void PlaudixProcessor::buildSounds(int column)
 {
-    const juce::ScopedLock noExport(exportLock);
+    const juce::ScopedLock sampleState(sampleAndExportLock);
     const juce::ScopedLock lock(getCallbackLock());
     suspendProcessing(true);
     const auto notes = playableNotes();
@@ -153,13 +172,16 @@ void PlaudixProcessor::buildSounds(int column)
 
 bool PlaudixProcessor::loadCustomSample()
 {
-    const juce::ScopedLock noExport(exportLock);
+    const juce::ScopedLock sampleState(sampleAndExportLock);
     suspendProcessing(true);
     const bool exists =
         juce::File::isAbsolutePath(customSamplePath) && juce::File(customSamplePath).existsAsFile();
     for (int position = 0; position < kNumPositions; ++position)
-        sampleReaders[position][kColumnCustom] =
-            exists ? openCustomReader(wavFormat, juce::File(customSamplePath)) : nullptr;
+    {
+        auto& reader = sampleReaders[position][kColumnCustom];
+        if (!exists || openCustomReader(wavFormat, juce::File(customSamplePath), reader).failed())
+            reader.reset();
+    }
     forEachVoice(
         [](tavir::ClapVoice& voice, int, int column)
         {
@@ -170,38 +192,55 @@ bool PlaudixProcessor::loadCustomSample()
     return sampleReaders[0][kColumnCustom] != nullptr;
 }
 
-bool PlaudixProcessor::setCustomSample(const juce::String& path)
+juce::Result PlaudixProcessor::setCustomSample(const juce::String& path)
 {
     // A refused file leaves the path and the sounds of the custom column as they were.
     if (!juce::File::isAbsolutePath(path) || !juce::File(path).existsAsFile())
-        return false;
+        return juce::Result::fail("\"" + juce::File::createFileWithoutCheckingPath(path).getFileName() +
+                                  "\" no longer exists");
 
-    const juce::ScopedLock noExport(exportLock);
+    const juce::ScopedLock sampleState(sampleAndExportLock);
     suspendProcessing(true);
-    auto reader = openCustomReader(wavFormat, juce::File(path));
-    if (reader != nullptr &&
-        static_cast<double>(reader->lengthInSamples) / reader->sampleRate <= kMaxCustomSampleSeconds)
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    auto opened = openCustomReader(wavFormat, juce::File(path), reader);
+    if (opened.wasOk() &&
+        static_cast<double>(reader->lengthInSamples) / reader->sampleRate > kMaxCustomSampleSeconds)
+        opened = juce::Result::fail(kCustomSampleTooLongMessage);
+    if (opened.failed())
     {
-        customSamplePath = path;
-        sampleReaders[0][kColumnCustom] = std::move(reader);
-        loadCustomSample();
-        if (sourceParam != nullptr)
-            sourceParam->setValueNotifyingHost(0.0f);
-        return true;
+        suspendProcessing(false);
+        return opened;
     }
-    suspendProcessing(false);
-    return false;
+
+    customSamplePath = path;
+    sampleReaders[0][kColumnCustom] = std::move(reader);
+    loadCustomSample();
+    if (sourceParam != nullptr)
+        sourceParam->setValueNotifyingHost(0.0f);
+    return juce::Result::ok();
 }
 
 juce::String PlaudixProcessor::getCustomSamplePath() const
 {
-    const juce::ScopedLock noExport(exportLock);
+    const juce::ScopedLock sampleState(sampleAndExportLock);
     return customSamplePath;
+}
+
+juce::String PlaudixProcessor::getCustomSamplesFolder() const
+{
+    const juce::ScopedLock sampleState(sampleAndExportLock);
+    return customSamplesFolder;
+}
+
+void PlaudixProcessor::setCustomSamplesFolder(const juce::String& folder)
+{
+    const juce::ScopedLock sampleState(sampleAndExportLock);
+    customSamplesFolder = folder;
 }
 
 void PlaudixProcessor::clearCustomSample()
 {
-    const juce::ScopedLock noExport(exportLock);
+    const juce::ScopedLock sampleState(sampleAndExportLock);
     suspendProcessing(true);
     customSamplePath = juce::String();
     if (synths[0][kColumnCustom] != nullptr)
@@ -217,7 +256,7 @@ void PlaudixProcessor::onCustomSampleChosen(const juce::FileChooser& chooser)
     if (!result.existsAsFile())
         return;
     // The host's state calls read and write the path under the same lock on their own threads.
-    const juce::ScopedLock noExport(exportLock);
+    const juce::ScopedLock sampleState(sampleAndExportLock);
     customSamplePath = result.getFullPathName();
     if (customSamplePath.isNotEmpty())
         loadCustomSample();

@@ -24,7 +24,7 @@ void PlaudixProcessor::loadGlobalSettings()
     globalSettings.loadPluginSettings(true);
     windowScale = clampedWindowScale(globalSettings.getPluginDouble(Keys::windowSize, 1.0));
     const auto defaultSamplesFolder = globalSettings.getSamplesFolder().getFullPathName();
-    customSamplesFolder = globalSettings.getPluginString(Keys::customSamplePath, defaultSamplesFolder);
+    setCustomSamplesFolder(globalSettings.getPluginString(Keys::customSamplePath, defaultSamplesFolder));
     brightness = static_cast<float>(juce::jlimit(-kMaxImageAdjustment, kMaxImageAdjustment,
                                                  globalSettings.getPluginDouble(Keys::brightness, 0.0)));
     contrast = static_cast<float>(juce::jlimit(-kMaxImageAdjustment, kMaxImageAdjustment,
@@ -55,25 +55,46 @@ void PlaudixProcessor::applyStoredNoteOptions()
 
 bool PlaudixProcessor::saveWindowScale()
 {
-    globalSettings.loadPluginSettings(true);
-    globalSettings.setPluginDouble(tavir::SettingsKeys::windowSize, clampedWindowScale(windowScale), false);
-    return globalSettings.savePluginSettings();
+    return saveGlobalSettings({tavir::SettingsKeys::windowSize});
 }
 
 void PlaudixProcessor::saveGlobalSettings()
 {
     namespace Keys = tavir::SettingsKeys;
+    saveGlobalSettings({Keys::windowSize, Keys::customSamplePath, Keys::brightness, Keys::contrast,
+                        Keys::useGlobalSettings, Keys::tuned, Keys::velocity, Keys::dynamic, Keys::oneShot,
+                        Keys::roundRobin});
+}
+
+bool PlaudixProcessor::saveGlobalSettings(const juce::StringArray& keys)
+{
+    namespace Keys = tavir::SettingsKeys;
     // Reloading first keeps keys that other instances wrote since our last load.
     globalSettings.loadPluginSettings(true);
-    globalSettings.setPluginDouble(Keys::windowSize, clampedWindowScale(windowScale), false);
-    globalSettings.setPluginString(Keys::customSamplePath, customSamplesFolder, false);
-    globalSettings.setPluginDouble(Keys::brightness, brightness, false);
-    globalSettings.setPluginDouble(Keys::contrast, contrast, false);
-    globalSettings.setPluginInt(Keys::useGlobalSettings, useGlobalSettings ? 1 : 0, false);
-    globalSettings.setPluginInt(Keys::tuned, tuned ? 1 : 0, false);
-    globalSettings.setPluginInt(Keys::velocity, velocity ? 1 : 0, false);
-    globalSettings.setPluginInt(Keys::dynamic, dynamicCurve, false);
-    globalSettings.setPluginInt(Keys::oneShot, oneShot ? 1 : 0, false);
-    globalSettings.setPluginInt(Keys::roundRobin, roundRobin ? 1 : 0, false);
-    globalSettings.savePluginSettings();
+    for (const auto& key : keys)
+    {
+        if (key == Keys::windowSize)
+            globalSettings.setPluginDouble(key, clampedWindowScale(windowScale), false);
+        else if (key == Keys::customSamplePath)
+            globalSettings.setPluginString(key, getCustomSamplesFolder(), false);
+        else if (key == Keys::brightness)
+            globalSettings.setPluginDouble(key, brightness, false);
+        else if (key == Keys::contrast)
+            globalSettings.setPluginDouble(key, contrast, false);
+        else if (key == Keys::useGlobalSettings)
+            globalSettings.setPluginInt(key, useGlobalSettings ? 1 : 0, false);
+        else if (key == Keys::tuned)
+            globalSettings.setPluginInt(key, tuned ? 1 : 0, false);
+        else if (key == Keys::velocity)
+            globalSettings.setPluginInt(key, velocity ? 1 : 0, false);
+        else if (key == Keys::dynamic)
+            globalSettings.setPluginInt(key, dynamicCurve, false);
+        else if (key == Keys::oneShot)
+            globalSettings.setPluginInt(key, oneShot ? 1 : 0, false);
+        else if (key == Keys::roundRobin)
+            globalSettings.setPluginInt(key, roundRobin ? 1 : 0, false);
+        else
+            jassertfalse; // not a key of this plug-in's store
+    }
+    return globalSettings.savePluginSettings();
 }

@@ -31,12 +31,13 @@ juce::String TavirProcessor::getLockedParametersText() const
     return lockedParametersText;
 }
 
-void TavirProcessor::setLockedParameters(const juce::StringArray& names)
+juce::uint32 TavirProcessor::setLockedParameters(const juce::StringArray& names)
 {
     const auto text = names.joinIntoString(kLockSeparator);
     const juce::ScopedLock lock(presetStateLock);
     lockedParameters = names;
     lockedParametersText = text;
+    return lockedParametersVersion.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 bool TavirProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

@@ -43,8 +43,9 @@ public:
     void setPresetName(const juce::String& name);
     juce::StringArray getLockedParameters() const;
     juce::String getLockedParametersText() const;
-    // Stores the names and their text (joined by kLockSeparator) together.
-    void setLockedParameters(const juce::StringArray& names);
+    // Stores the names and their text (joined by kLockSeparator) together; returns the list's new
+    // lockedParametersVersion.
+    juce::uint32 setLockedParameters(const juce::StringArray& names);
 
     static constexpr const char* kLockSeparator = "|";
 
@@ -60,6 +61,9 @@ public:
     juce::String lockedParametersText;
     // Guards presetName, lockedParameters, lockedParametersText and randomLockText.
     mutable juce::CriticalSection presetStateLock;
+    // Moves on whenever the lock list is replaced (by the window or by a restored state), so that
+    // an open window can tell when its padlocks no longer show the list.
+    std::atomic<juce::uint32> lockedParametersVersion{0};
     // Written by prepareToPlay, read by the parameter dispatcher on any thread.
     std::atomic<double> sampleRate{kDefaultSampleRate};
     std::atomic<int> blockSize{kDefaultBlockSize};

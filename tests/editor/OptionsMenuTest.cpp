@@ -394,6 +394,75 @@ TEST_F(OptionsMenuTest, ItemsChangeTheProcessorAndTheSettingsFiles)
     }
 }
 
+// Two instances share the settings files. An item writes only the keys it changes, over the file as
+// it stands, so an option that the other instance switched a moment before is not reverted.
+TEST_F(OptionsMenuTest, EachItemWritesOnlyItsOwnKeysOverWhatAnotherInstanceSaved)
+{
+    open();
+    // Past the save that every opening ends in, which writes the window size.
+    pumpMessagesUntil([this] { return !editor->isTimerRunning(); }, 3000);
+
+    // The other instance's values: none of them is one this instance could write.
+    const std::pair<const char*, const char*> pluginKeys[] = {
+        {Keys::windowSize, "1.7"},      {Keys::customSamplePath, "/elsewhere/claps"},
+        {Keys::brightness, "0.45"},     {Keys::contrast, "-0.45"},
+        {Keys::useGlobalSettings, "7"}, {Keys::tuned, "7"},
+        {Keys::velocity, "7"},          {Keys::dynamic, "7"},
+        {Keys::oneShot, "7"},           {Keys::roundRobin, "7"}};
+    const std::pair<const char*, const char*> makerKeys[] = {{Keys::leftHandedMouse, "7"},
+                                                             {Keys::newsFeedEnabled, "7"}};
+    const auto otherInstanceSaves = [&]
+    {
+        tavir::GlobalSettings other;
+        other.loadPluginSettings(true);
+        for (const auto& [key, value] : pluginKeys)
+            other.setPluginString(key, value, false);
+        ASSERT_TRUE(other.savePluginSettings());
+        other.loadMakerSettings(true);
+        for (const auto& [key, value] : makerKeys)
+            other.setMakerInt(key, juce::String(value).getIntValue(), false);
+        other.saveMakerSettings();
+    };
+
+    const struct
+    {
+        const char* path;
+        juce::StringArray writes;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"Settings > Velocity > Disabled", {Keys::velocity}, [this] { processor->setVelocity(false); }},
+        {"Settings > Velocity > Hard", {Keys::dynamic}, [] {}},
+        {"Settings > Tuned", {Keys::tuned}, [] {}},
+        {"Settings > One Shot", {Keys::oneShot}, [] {}},
+        {"Settings > Round Robin", {Keys::roundRobin}, [] {}},
+        {"Settings > Soft Clip", {}, [] {}},
+        {"Settings > Use as Global Settings",
+         {Keys::useGlobalSettings},
+         [this] { processor->useGlobalSettings = true; }},
+        {"Image Adjustments > Brightness > +10%", {Keys::brightness}, [] {}},
+        {"Image Adjustments > Contrast > -5%", {Keys::contrast}, [] {}},
+        {"Image Adjustments > Reset", {Keys::brightness, Keys::contrast}, [] {}},
+        {"Notifications", {Keys::newsFeedEnabled}, [] {}},
+        {"Mouse: Left-Handed", {Keys::leftHandedMouse}, [] {}},
+        {"Window Size > Small", {Keys::windowSize}, [] {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        c.arrange();
+        otherInstanceSaves();
+        choose(c.path);
+        const auto plugin = pluginSettingsOnDisk();
+        const auto maker = makerSettingsOnDisk();
+        ASSERT_NE(plugin, nullptr);
+        ASSERT_NE(maker, nullptr);
+        for (const auto& [key, value] : pluginKeys)
+            EXPECT_EQ(plugin->getStringAttribute(key) == value, !c.writes.contains(key)) << key;
+        for (const auto& [key, value] : makerKeys)
+            EXPECT_EQ(maker->getStringAttribute(key) == value, !c.writes.contains(key)) << key;
+    }
+}
+
 // Switching global settings on stores the flag with the note options in use; it applies only the
 // note options, so the interface images are not decoded again on the message thread.
 TEST_F(OptionsMenuTest, GlobalSettingsSwitchSavesTheNoteOptionsWithoutReloadingImages)

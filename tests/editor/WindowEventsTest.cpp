@@ -149,6 +149,50 @@ TEST_F(WindowEventsTest, LockTakenInTheFirstSecondKeepsTheSavedLocks)
     EXPECT_EQ(processor->getLockedParametersText(), "Decay|Reverb|Gain|Bypass");
 }
 
+// A host restoring a state while the window is open replaces the lock list under the marks: the
+// padlocks, the randomiser and the next lock change follow the restored list, not the old marks.
+TEST_F(WindowEventsTest, LocksRestoredWhileOpenReplaceTheMarksBothWays)
+{
+    processor->setLockedParameters(juce::StringArray("Gain", "Bypass"));
+    juce::MemoryBlock restored;
+    processor->getStateInformation(restored);
+    processor->setLockedParameters(juce::StringArray("Decay", "Bypass"));
+    open();
+    auto& w = window();
+    pumpMessagesFor(1100); // past the first restore of the marks
+    ASSERT_TRUE(w.decayKnob.locked && w.decayKnob.lockOverlay.isVisible());
+
+    processor->setStateInformation(restored.getData(), static_cast<int>(restored.getSize()));
+    pumpMessagesFor(2 * processor->uiRefreshIntervalMs);
+    EXPECT_FALSE(w.decayKnob.locked || w.decayKnob.randomLocked || w.decayKnob.lockOverlay.isVisible());
+    EXPECT_TRUE(w.gainKnob.locked && w.gainKnob.randomLocked && w.gainKnob.lockOverlay.isVisible());
+
+    // Straight after a restore, before any refresh: the randomiser and a lock change read the list.
+    const auto restoreOverDecayMarks = [&]
+    {
+        processor->setLockedParameters(juce::StringArray("Decay", "Bypass"));
+        pumpMessagesFor(2 * processor->uiRefreshIntervalMs);
+        ASSERT_TRUE(w.decayKnob.locked);
+        processor->setStateInformation(restored.getData(), static_cast<int>(restored.getSize()));
+    };
+    restoreOverDecayMarks();
+    const float gain = processor->gainParam->getValue();
+    const float decay = processor->decayParam->getValue();
+    bool decayMoved = false;
+    for (int roll = 0; roll < 5; ++roll)
+    {
+        w.randomizeParameters();
+        EXPECT_EQ(processor->gainParam->getValue(), gain);
+        decayMoved = decayMoved || processor->decayParam->getValue() != decay;
+    }
+    EXPECT_TRUE(decayMoved);
+
+    restoreOverDecayMarks();
+    tavir::TavirKnob::handleMenuResult(tavir::ParameterLock::lockId, &w.reverbKnob);
+    pumpMessagesFor(20);
+    EXPECT_EQ(processor->getLockedParametersText(), "Reverb|Gain|Bypass");
+}
+
 TEST_F(WindowEventsTest, RandomiserLeavesLockedKnobsAndBypassAloneAndStepsByHundredths)
 {
     open();
@@ -322,6 +366,24 @@ TEST_F(WindowEventsTest, DeleteMovesTheNamedPresetToTheTrashAndDropsAnswersForAC
     const auto failure = takeAlert();
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->contains("could not be moved to the trash")) << *failure;
+
+    // A failed move, or an answer with no current preset, still reads the folder again: the menu
+    // shows presets that arrived since it was built.
+    for (const juce::String& named : {folder.getChildFile("Vanished.mvp").getFullPathName(), juce::String()})
+    {
+        const auto arrived = folder.getChildFile("Arrived" + juce::String(named.length()) + ".mvp");
+        ASSERT_TRUE(processor->savePresetToFile(arrived).wasOk());
+        w.onDeletePresetConfirmed(1, named);
+        takeAlert();
+        const auto listed = [&]
+        {
+            for (juce::PopupMenu::MenuItemIterator it(w.presetBox.getMenu(), true); it.next();)
+                if (it.getItem().text == arrived.getFileNameWithoutExtension())
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(pumpMessagesUntil(listed, 3000)) << named;
+    }
 
     // The question outlives the window: its answer reaches nothing.
     w.presetBox.setPreset(kit.getFullPathName(), false, false);

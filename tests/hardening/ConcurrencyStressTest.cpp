@@ -23,8 +23,9 @@ constexpr int kStressMilliseconds = 3000;
 // notes, an automation thread moves every parameter (as the host's automation does), a state
 // thread saves and restores the state (as hosts do on their own threads), and the message thread
 // works the open editor (knob drags, locks, preset steps, its refresh) while it loads presets,
-// sets and clears the custom sample and starts exports. For the last two thirds no note is played
-// and no export started, so the render falls silent and skips blocks while the rest goes on.
+// sets and clears the custom sample, sets the custom samples folder and starts exports. For the
+// last two thirds no note is played and no export started, so the render falls silent and skips
+// blocks while the rest goes on.
 // Built for ThreadSanitizer; elsewhere it checks that the output stays finite and nothing
 // deadlocks.
 class ConcurrencyStressTest : public testing::Test, protected plaudix::test::ProcessorFixture
@@ -57,6 +58,22 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
     ASSERT_TRUE(processor->setCustomSample(shortSample.getFullPathName()));
     const auto presetA = file("a.mvp");
     ASSERT_TRUE(processor->savePresetToFile(presetA).wasOk());
+    // A state whose custom sample has moved into the custom samples folder: restoring it reads the
+    // folder, which the message thread sets meanwhile, as the folder chooser does.
+    juce::MemoryBlock movedSampleState;
+    {
+        juce::MemoryBlock state;
+        processor->getStateInformation(state);
+        auto element =
+            juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+        ASSERT_NE(element, nullptr);
+        element->setAttribute("WaveFile", "/moved/away/" + shortSample.getFileName());
+        juce::AudioProcessor::copyXmlToBinary(*element, movedSampleState);
+    }
+    const juce::File sampleFolders[] = {shortSample.getParentDirectory(), file("other samples")};
+    ASSERT_TRUE(sampleFolders[1].createDirectory());
+    ASSERT_TRUE(shortSample.copyFileTo(sampleFolders[1].getChildFile(shortSample.getFileName())));
+    processor->setCustomSamplesFolder(sampleFolders[0].getFullPathName());
     processor->clearCustomSample();
     const auto presetB = file("b.mvp");
     ASSERT_TRUE(processor->savePresetToFile(presetB).wasOk());
@@ -136,7 +153,10 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
             juce::MemoryBlock state;
             for (int round = 0; !stop.load(); ++round)
             {
-                if (round % 2 == 0)
+                if (round % 4 == 3)
+                    processor->setStateInformation(movedSampleState.getData(),
+                                                   static_cast<int>(movedSampleState.getSize()));
+                else if (round % 2 == 0)
                     processor->getStateInformation(state);
                 else if (state.getSize() > 0)
                     processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
@@ -192,6 +212,8 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
             break;
         case 5:
             processor->clearCustomSample();
+            processor->setCustomSamplesFolder(sampleFolders[step % 16 == 5 ? 1 : 0].getFullPathName());
+            window->scanCustomSampleFolder();
             break;
         case 6:
             // What the options menu does once its chooser returns a file, export running or not.

@@ -169,25 +169,39 @@ TEST_F(SamplesTest, CustomSampleKeepsItsPitchOnTheRootNoteAndMovesASemitoneANote
     }
 }
 
-TEST_F(SamplesTest, RefusedFilesKeepThePreviousSoundPlaying)
+// Each refusal says why, in words a user can act on, and leaves the sample that played.
+TEST_F(SamplesTest, RefusedFilesSayWhyAndKeepThePreviousSoundPlaying)
 {
     const auto good = wav("good.wav", 20000);
     ASSERT_TRUE(processor.setCustomSample(good.getFullPathName()));
     const auto folder = dataFolder.getRoot();
     folder.getChildFile("garbage.wav").replaceWithText("not a wave file at all");
-    const juce::File refused[] = {
-        folder.getChildFile("missing.wav"),
-        folder.getChildFile("garbage.wav"),
-        writeCraftedWav(folder.getChildFile("norate.wav"), 1, 0, 2000, 1000),
-        writeCraftedWav(folder.getChildFile("hugerate.wav"), 1, 0x7ffffff0u, 2000, 1000),
-        writeCraftedWav(folder.getChildFile("nochannels.wav"), 0, 44100, 2000, 1000),
-    };
-    for (const auto& file : refused)
+    folder.getChildFile("Kit.aiff").replaceWithText("FORM");
+    const struct
     {
-        EXPECT_FALSE(processor.setCustomSample(file.getFullPathName())) << file.getFileName();
-        EXPECT_EQ(processor.customSamplePath, good.getFullPathName()) << file.getFileName();
+        juce::String path;
+        const char* reason;
+    } refused[] = {
+        {folder.getChildFile("missing.wav").getFullPathName(), "\"missing.wav\" no longer exists"},
+        {"relative/path.wav", "\"path.wav\" no longer exists"},
+        {folder.getChildFile("garbage.wav").getFullPathName(),
+         "\"garbage.wav\" cannot be read as a WAV file"},
+        {folder.getChildFile("Kit.aiff").getFullPathName(), "\"Kit.aiff\" is not a WAV file"},
+        {writeCraftedWav(folder.getChildFile("norate.wav"), 1, 0, 2000, 1000).getFullPathName(),
+         "\"norate.wav\" cannot be read as a WAV file"},
+        {writeCraftedWav(folder.getChildFile("hugerate.wav"), 1, 0x7ffffff0u, 2000, 1000).getFullPathName(),
+         "\"hugerate.wav\" cannot be read as a WAV file"},
+        {writeCraftedWav(folder.getChildFile("nochannels.wav"), 0, 44100, 2000, 1000).getFullPathName(),
+         "\"nochannels.wav\" cannot be read as a WAV file"},
+        {wav("long.wav", static_cast<int>(6.1 * kRate)).getFullPathName(), "shorter than 6 seconds"},
+    };
+    for (const auto& r : refused)
+    {
+        const auto result = processor.setCustomSample(r.path);
+        EXPECT_TRUE(result.failed()) << r.path;
+        EXPECT_TRUE(result.getErrorMessage().contains(r.reason)) << result.getErrorMessage();
+        EXPECT_EQ(processor.customSamplePath, good.getFullPathName()) << r.path;
     }
-    EXPECT_FALSE(processor.setCustomSample("relative/path.wav"));
     EXPECT_EQ(sound(6, kCustom)->length, 20000);
     EXPECT_GT(renderCustomHit(), 0.01f);
 }
