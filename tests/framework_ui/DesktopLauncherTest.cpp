@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace
@@ -92,8 +94,11 @@ protected:
         return plaudix::test::pumpMessagesUntil([this] { return received.existsAsFile(); }, 10000);
     }
 
-    const juce::File root{juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getNonexistentChildFile("plaudix-launcher", {}, false)};
+    // A folder of this process's own: ctest runs the cases side by side, each in a process of its
+    // own, and a shared name would let one case delete the other's opener.
+    const juce::File root{
+        juce::File::getSpecialLocation(juce::File::tempDirectory)
+            .getNonexistentChildFile("plaudix-launcher-" + juce::String(::getpid()), {}, false)};
     const juce::File bin{root.getChildFile("bin")};
     const juce::File received{root.getChildFile("received.txt")};
     juce::String savedPath;
