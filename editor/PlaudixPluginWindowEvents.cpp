@@ -52,10 +52,9 @@ juce::String refusalMessage(const juce::File& file)
     return kLoadFailedMessage;
 }
 
-void showLoadFailed(const juce::File& file)
+void showLoadFailed(tavir::DialogHost& dialogs, const juce::File& file)
 {
-    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, kChooserTitle,
-                                           refusalMessage(file));
+    dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, kChooserTitle, refusalMessage(file));
 }
 
 juce::String parameterName(const juce::AudioProcessorParameter* parameter)
@@ -271,22 +270,18 @@ void PlaudixPluginWindow::buttonClicked(juce::Button* button)
         const auto start = juce::File::isAbsolutePath(currentPath) && current.existsAsFile()
                                ? current
                                : globalSettings.getSamplesFolder();
-        fileChooser = std::make_unique<juce::FileChooser>(kChooserTitle, start, "*.wav", true);
         const auto chooserFlags =
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-        fileChooser->launchAsync(chooserFlags,
-                                 [safeThis = juce::Component::SafePointer<PlaudixPluginWindow>(this)](
-                                     const juce::FileChooser& chooser)
-                                 {
-                                     if (safeThis == nullptr)
-                                         return;
-                                     const auto chosen = chooser.getResult();
-                                     if (chosen.getFullPathName().isEmpty() || !chosen.existsAsFile())
-                                         return;
-                                     if (!safeThis->processor->setCustomSample(chosen.getFullPathName()))
-                                         showLoadFailed(chosen);
-                                     safeThis->updateCustomSampleLabel();
-                                 });
+        dialogs->launchChooser(fileChooser, {kChooserTitle, start, "*.wav", chooserFlags},
+                               [this](const juce::FileChooser& chooser)
+                               {
+                                   const auto chosen = chooser.getResult();
+                                   if (chosen.getFullPathName().isEmpty() || !chosen.existsAsFile())
+                                       return;
+                                   if (!processor->setCustomSample(chosen.getFullPathName()))
+                                       showLoadFailed(*dialogs, chosen);
+                                   updateCustomSampleLabel();
+                               });
         updateCustomSampleLabel();
         return;
     }
@@ -357,7 +352,7 @@ void PlaudixPluginWindow::filesDropped(const juce::StringArray& files, int, int)
             chosen = path;
 
     if (chosen.isNotEmpty() && !processor->setCustomSample(chosen))
-        showLoadFailed(juce::File(chosen));
+        showLoadFailed(*dialogs, juce::File(chosen));
     updateCustomSampleLabel();
     dropZone.setVisible(false);
 }
@@ -387,7 +382,7 @@ bool PlaudixPluginWindow::keyPressed(const juce::KeyPress& key, juce::Component*
     }
 
     if (!processor->setCustomSample(path))
-        showLoadFailed(juce::File(path));
+        showLoadFailed(*dialogs, juce::File(path));
     updateCustomSampleLabel();
     sampleLabelCountdown = 1;
     customSampleLabel.setVisible(true);
