@@ -14,12 +14,14 @@ class DialogAlertWindow : public juce::AlertWindow
 {
 public:
     DialogAlertWindow(const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
-                      juce::Component* owner);
+                      juce::Component* ownerToUse);
 
     float getDesktopScaleFactor() const override;
+    void visibilityChanged() override;
 
 private:
     const X11ErrorFilter::Scope xErrors;
+    const juce::Component::SafePointer<juce::Component> owner;
     const float scale;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DialogAlertWindow)

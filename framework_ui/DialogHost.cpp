@@ -78,12 +78,18 @@ float DialogHost::desktopScaleFor(const juce::Component* ownerOrNull)
 
 void DialogHost::placeOver(juce::Component& dialog, const juce::Component& ownerComponent)
 {
-    // Screen positions of a desktop component are in units of its own scale.
-    const float unitsPerDesktopUnit =
-        dialog.getDesktopScaleFactor() / juce::Desktop::getInstance().getGlobalScaleFactor();
-    const auto ownerArea = ownerComponent.getScreenBounds().toFloat() / unitsPerDesktopUnit;
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     const auto* display = displays.getDisplayForRect(ownerComponent.getScreenBounds());
+    const float globalScale = juce::Desktop::getInstance().getGlobalScaleFactor();
+    // Screen positions of a desktop component are in units of its own scale.
+    const float unitsPerDesktopUnit = dialog.getDesktopScaleFactor() / globalScale;
+
+    auto ownerArea = ownerComponent.getScreenBounds().toFloat() / unitsPerDesktopUnit;
+    // An editor embedded in a host's window learns of the host's moves late; the server knows.
+    if (auto* ownerPeer = ownerComponent.getPeer(); ownerPeer != nullptr && display != nullptr)
+        if (const auto physical = X11Windows::screenAreaOf(*ownerPeer); !physical.isEmpty())
+            ownerArea = physical.toFloat() / (static_cast<float>(display->scale) * unitsPerDesktopUnit);
+
     auto bounds = dialog.getLocalBounds().toFloat().withCentre(ownerArea.getCentre());
     if (display != nullptr)
         bounds = bounds.constrainedWithin(display->userArea.toFloat() / unitsPerDesktopUnit);

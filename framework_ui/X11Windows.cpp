@@ -66,6 +66,24 @@ juce::uint64 managedWindowOf(juce::ComponentPeer& peer)
                          reinterpret_cast<::Window>(peer.getNativeHandle()));
 }
 
+juce::Rectangle<int> screenAreaOf(juce::ComponentPeer& peer)
+{
+    auto* display = displayOrNull();
+    if (display == nullptr)
+        return {};
+    const X11ErrorFilter::Scope goneWindowsAreNoError;
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto& x = *juce::X11Symbols::getInstance();
+    const auto window = reinterpret_cast<::Window>(peer.getNativeHandle());
+    ::Window root = 0, child = 0;
+    int left = 0, top = 0, screenX = 0, screenY = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (x.xGetGeometry(display, window, &root, &left, &top, &width, &height, &border, &depth) == 0 ||
+        x.xTranslateCoordinates(display, window, root, 0, 0, &screenX, &screenY, &child) == 0)
+        return {};
+    return {screenX, screenY, static_cast<int>(width), static_cast<int>(height)};
+}
+
 void setTransientFor(juce::ComponentPeer& dialog, juce::ComponentPeer& owner)
 {
     auto* display = displayOrNull();

@@ -14,6 +14,10 @@ namespace X11Windows
 // For a plug-in's editor this is the host's window the editor sits in.
 juce::uint64 managedWindowOf(juce::ComponentPeer& peer);
 
+// Where peer's window is on the screen, in physical pixels, as the X server has it now (JUCE's
+// own idea of an embedded window's position can lag behind the host's moves); empty if unknown.
+juce::Rectangle<int> screenAreaOf(juce::ComponentPeer& peer);
+
 // Marks dialog's window as transient for owner's managed window (WM_TRANSIENT_FOR), so that a
 // window manager keeps it above that window, on its desktop, while both exist.
 void setTransientFor(juce::ComponentPeer& dialog, juce::ComponentPeer& owner);

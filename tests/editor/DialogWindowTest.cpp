@@ -10,6 +10,7 @@
 #include "PlaudixEditor.h"
 #include "PlaudixProcessor.h"
 #include "ProcessorFixture.h"
+#include "WavFiles.h"
 #include "XTestInput.h"
 
 #include <X11/Xatom.h>
@@ -170,6 +171,11 @@ protected:
         processor = &fixture.makeProcessor();
         processor->prepareToPlay(plaudix::test::ProcessorFixture::kSampleRate,
                                  plaudix::test::ProcessorFixture::kBlockSize);
+        // Files for the sample chooser to list with their sizes and dates.
+        const auto samples = processor->globalSettings.getSamplesFolder();
+        samples.createDirectory();
+        for (const auto* name : {"Snap.wav", "Clap Room.wav", "Rimshot.wav"})
+            plaudix::test::writeDecayingToneWav(samples.getChildFile(name), 22050, 44100.0);
     }
 
     void TearDown() override
@@ -303,7 +309,8 @@ TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHost
         EXPECT_TRUE(dialogArea.contains(editorArea.getCentre()) ||
                     editorArea.contains(dialogArea.getCentre()))
             << "dialog at " << dialogArea.toString() << ", editor at " << editorArea.toString();
-        EXPECT_LT(dialogArea.getCentre().getDistanceFrom(editorArea.getCentre()), 40);
+        EXPECT_LT(dialogArea.getCentre().getDistanceFrom(editorArea.getCentre()), 40)
+            << "dialog at " << dialogArea.toString() << ", editor at " << editorArea.toString();
         // Never smaller than the desktop's own size, however small the editor.
         EXPECT_GE(dialog->getDesktopScaleFactor(), 1.0f);
         saveScreen(*dialog, c.name);
