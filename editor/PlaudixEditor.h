@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlaudixPluginWindow.h"
+#include "X11ErrorFilter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,7 +13,7 @@ class PlaudixProcessor;
 // scales it as a whole to the editor's size. Host and corner grip resize it between half and twice
 // the design size at a fixed aspect ratio; the scale is remembered in the processor and written to
 // the settings file a moment after a resize, and a double click on the grip restores the design
-// size.
+// size. While it is open, X errors on the plug-in's own X connection are kept from the host.
 class PlaudixEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
@@ -37,6 +38,8 @@ public:
     void resized() override;
     void timerCallback() override;
 
+    // Before the window, so that it outlasts the window's menus and dialogs.
+    const tavir::X11ErrorFilter::Scope xErrors;
     std::unique_ptr<PlaudixPluginWindow> window;
     PlaudixProcessor& processor;
 

@@ -2,6 +2,7 @@
 
 #include "AboutWindow.h"
 #include "ComboboxSubmenu.h"
+#include "DialogHost.h"
 #include "DragDropRect.h"
 #include "GlobalSettings.h"
 #include "LoadingOverlay.h"
@@ -184,6 +185,8 @@ public:
     std::array<TavirLabel*, 3> sourceLabels{};
     PlaudixProcessor* processor;
     PlaudixEditor* editor;
+    // Every chooser and message box of the window opens through it; tests may replace it.
+    std::unique_ptr<tavir::DialogHost> dialogs = std::make_unique<tavir::DialogHost>(this);
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::OpenGLContext openGLContext;
     juce::Random randomizer;
@@ -221,9 +224,6 @@ private:
 
     // Top-bar helpers (PlaudixPluginWindowTopBar.cpp).
     void fillLinksMenu();
-
-    // Options-menu helpers (PlaudixPluginWindowOptions.cpp).
-    static void reportExportFailure(const juce::String& message);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PlaudixPluginWindow)
 };

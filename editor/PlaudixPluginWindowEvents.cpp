@@ -32,10 +32,9 @@ bool hasSampleExtension(const juce::String& path)
            path.endsWithIgnoreCase(".aif");
 }
 
-void showLoadFailed(const juce::String& reason)
+void showLoadFailed(tavir::DialogHost& dialogs, const juce::String& reason)
 {
-    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, kChooserTitle,
-                                           kLoadFailedHeading + reason);
+    dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, kChooserTitle, kLoadFailedHeading + reason);
 }
 
 juce::String parameterName(const juce::AudioProcessorParameter* parameter)
@@ -274,21 +273,17 @@ void PlaudixPluginWindow::buttonClicked(juce::Button* button)
         const auto start = juce::File::isAbsolutePath(currentPath) && current.existsAsFile()
                                ? current
                                : globalSettings.getSamplesFolder();
-        fileChooser = std::make_unique<juce::FileChooser>(kChooserTitle, start, "*.wav", true);
         const auto chooserFlags =
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-        fileChooser->launchAsync(chooserFlags,
-                                 [safeThis = juce::Component::SafePointer<PlaudixPluginWindow>(this)](
-                                     const juce::FileChooser& chooser)
-                                 {
-                                     if (safeThis == nullptr)
-                                         return;
-                                     const auto chosen = chooser.getResult();
-                                     if (chosen.getFullPathName().isEmpty() || !chosen.existsAsFile())
-                                         return;
-                                     safeThis->loadCustomSampleFile(chosen.getFullPathName());
-                                     safeThis->updateCustomSampleLabel();
-                                 });
+        dialogs->launchChooser(fileChooser, {kChooserTitle, start, "*.wav", chooserFlags},
+                               [this](const juce::FileChooser& chooser)
+                               {
+                                   const auto chosen = chooser.getResult();
+                                   if (chosen.getFullPathName().isEmpty() || !chosen.existsAsFile())
+                                       return;
+                                   loadCustomSampleFile(chosen.getFullPathName());
+                                   updateCustomSampleLabel();
+                               });
         updateCustomSampleLabel();
         return;
     }
@@ -402,7 +397,7 @@ void PlaudixPluginWindow::loadCustomSampleFile(const juce::String& path)
     // is never parsed again here, however it arrived.
     const auto loaded = processor->setCustomSample(path);
     if (loaded.failed())
-        showLoadFailed(loaded.getErrorMessage());
+        showLoadFailed(*dialogs, loaded.getErrorMessage());
 }
 
 void PlaudixPluginWindow::scanCustomSampleFolder()

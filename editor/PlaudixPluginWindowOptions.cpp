@@ -14,12 +14,17 @@ constexpr int kLoadingDotsIntervalMs = 350;
 constexpr int kAboutClickLimit = 1;
 
 constexpr const char* kMakerWebPage = "https://www.morvantile.com";
-constexpr const char* kExportChooserTitle = "Load external WAV file";
+constexpr const char* kExportChooserTitle = "Export WAV File";
 constexpr const char* kExportPattern = "*.wav";
 constexpr const char* kExportFailedTitle = "Export failed";
 constexpr const char* kExportBusyMessage = "An export is still running. Try again once it has finished.";
 constexpr const char* kExportNotWrittenMessage = "The clap could not be written to ";
 constexpr const char* kFolderChooserTitle = "Set Custom Sample Folder";
+
+void reportExportFailure(tavir::DialogHost& dialogs, const juce::String& message)
+{
+    dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, kExportFailedTitle, message);
+}
 
 struct AdjustmentStep
 {
@@ -120,7 +125,7 @@ void PlaudixPluginWindow::initMorePopupMenu()
     morePopupMenu.addSeparator();
     morePopupMenu.addSubMenu(translate("Custom Samples"), customSamplesMenu, true);
     morePopupMenu.addSeparator();
-    morePopupMenu.addItem(translate("Expor WAV File"), [this] { exportWavFile(); });
+    morePopupMenu.addItem(translate("Export WAV File"), [this] { exportWavFile(); });
     morePopupMenu.addSeparator();
     morePopupMenu.addSubMenu(translate("Copy/Paste Preset"), clipboardMenu, true);
     morePopupMenu.addSeparator();
@@ -215,15 +220,11 @@ void PlaudixPluginWindow::chooseCustomSampleFolder()
 {
     const auto folder = processor->getCustomSamplesFolder();
     const juce::File start = juce::File::isAbsolutePath(folder) ? juce::File(folder) : juce::File();
-    fileChooser =
-        std::make_unique<juce::FileChooser>(kFolderChooserTitle, start, juce::String(), true, false);
-    fileChooser->launchAsync(
-        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-        [safeThis = juce::Component::SafePointer<PlaudixPluginWindow>(this)](const juce::FileChooser& chooser)
-        {
-            if (safeThis != nullptr)
-                safeThis->onCustomSampleFolderChosen(chooser);
-        });
+    dialogs->launchChooser(
+        fileChooser,
+        {kFolderChooserTitle, start, juce::String(),
+         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories},
+        [this](const juce::FileChooser& chooser) { onCustomSampleFolderChosen(chooser); });
 }
 
 void PlaudixPluginWindow::onCustomSampleFolderChosen(const juce::FileChooser& chooser)
@@ -241,16 +242,12 @@ void PlaudixPluginWindow::onCustomSampleFolderChosen(const juce::FileChooser& ch
 
 void PlaudixPluginWindow::exportWavFile()
 {
-    fileChooser = std::make_unique<juce::FileChooser>(kExportChooserTitle, processor->defaultExportFile(),
-                                                      kExportPattern, true, false);
-    fileChooser->launchAsync(
-        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-            juce::FileBrowserComponent::warnAboutOverwriting,
-        [safeThis = juce::Component::SafePointer<PlaudixPluginWindow>(this)](const juce::FileChooser& chooser)
-        {
-            if (safeThis != nullptr)
-                safeThis->onExportFileChosen(chooser);
-        });
+    dialogs->launchChooser(fileChooser,
+                           {kExportChooserTitle, processor->defaultExportFile(), kExportPattern,
+                            juce::FileBrowserComponent::saveMode |
+                                juce::FileBrowserComponent::canSelectFiles |
+                                juce::FileBrowserComponent::warnAboutOverwriting},
+                           [this](const juce::FileChooser& chooser) { onExportFileChosen(chooser); });
 }
 
 void PlaudixPluginWindow::onExportFileChosen(const juce::FileChooser& chooser)
@@ -262,23 +259,21 @@ void PlaudixPluginWindow::onExportFileChosen(const juce::FileChooser& chooser)
     if (!target.hasFileExtension(PlaudixProcessor::kExportFileSuffix))
         target = target.getSiblingFile(target.getFileName() + PlaudixProcessor::kExportFileSuffix);
 
-    // The report comes back on the message thread; the window may be gone by then, the message
-    // box needs no window.
-    const bool started = processor->startExport(target,
-                                                [](const juce::File& written, bool ok)
-                                                {
-                                                    if (!ok)
-                                                        reportExportFailure(kExportNotWrittenMessage +
-                                                                            written.getFullPathName());
-                                                });
+    // The report comes back on the message thread; the window may be gone by then, and the
+    // message box then opens on its own.
+    const bool started =
+        processor->startExport(target,
+                               [safeThis = juce::Component::SafePointer<PlaudixPluginWindow>(this)](
+                                   const juce::File& written, bool ok)
+                               {
+                                   if (ok)
+                                       return;
+                                   tavir::DialogHost ownerless(nullptr);
+                                   reportExportFailure(safeThis != nullptr ? *safeThis->dialogs : ownerless,
+                                                       kExportNotWrittenMessage + written.getFullPathName());
+                               });
     if (!started)
-        reportExportFailure(kExportBusyMessage);
-}
-
-void PlaudixPluginWindow::reportExportFailure(const juce::String& message)
-{
-    juce::NativeMessageBox::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, kExportFailedTitle,
-                                                message, nullptr, nullptr);
+        reportExportFailure(*dialogs, kExportBusyMessage);
 }
 
 //==================================================================================================

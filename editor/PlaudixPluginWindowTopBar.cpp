@@ -271,17 +271,11 @@ void PlaudixPluginWindow::savePresetAs()
         juce::File(current).existsAsFile())
         target = juce::File(current);
 
-    fileChooser = std::make_unique<juce::FileChooser>(kSaveChooserTitle, target, kPresetPattern, true, false);
     const int chooserFlags = juce::FileBrowserComponent::saveMode |
                              juce::FileBrowserComponent::canSelectFiles |
                              juce::FileBrowserComponent::warnAboutOverwriting;
-    fileChooser->launchAsync(
-        chooserFlags,
-        [safeThis = juce::Component::SafePointer<PlaudixPluginWindow>(this)](const juce::FileChooser& chooser)
-        {
-            if (safeThis != nullptr)
-                safeThis->onSavePresetChosen(chooser);
-        });
+    dialogs->launchChooser(fileChooser, {kSaveChooserTitle, target, kPresetPattern, chooserFlags},
+                           [this](const juce::FileChooser& chooser) { onSavePresetChosen(chooser); });
 }
 
 void PlaudixPluginWindow::onSavePresetChosen(const juce::FileChooser& chooser)
@@ -305,8 +299,7 @@ void PlaudixPluginWindow::savePresetTo(juce::File target)
     }
     else
     {
-        juce::NativeMessageBox::showMessageBoxAsync(juce::MessageBoxIconType::NoIcon, kSaveFailedTitle,
-                                                    saved.getErrorMessage(), nullptr, nullptr);
+        dialogs->showMessage(juce::MessageBoxIconType::NoIcon, kSaveFailedTitle, saved.getErrorMessage());
     }
 }
 
@@ -315,16 +308,8 @@ void PlaudixPluginWindow::deletePreset()
     const juce::String path = presetBox.getCurrentPresetPath();
     const juce::String name =
         juce::File::isAbsolutePath(path) ? juce::File(path).getFileNameWithoutExtension() : path;
-    juce::Component::SafePointer<PlaudixPluginWindow> safeThis(this);
-    juce::NativeMessageBox::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon, kDeleteTitle,
-                                            kDeleteQuestion + name + "?", nullptr,
-                                            juce::ModalCallbackFunction::create(
-                                                [safeThis, path](int result)
-                                                {
-                                                    // A closed window takes no answer.
-                                                    if (safeThis != nullptr)
-                                                        safeThis->onDeletePresetConfirmed(result, path);
-                                                }));
+    dialogs->askOkCancel(juce::MessageBoxIconType::QuestionIcon, kDeleteTitle, kDeleteQuestion + name + "?",
+                         [this, path](bool confirmed) { onDeletePresetConfirmed(confirmed ? 1 : 0, path); });
 }
 
 void PlaudixPluginWindow::onDeletePresetConfirmed(int result, const juce::String& presetPath)
@@ -336,9 +321,8 @@ void PlaudixPluginWindow::onDeletePresetConfirmed(int result, const juce::String
     {
         const auto moved = tavir::moveToTrash(juce::File(presetPath));
         if (moved.failed())
-            juce::NativeMessageBox::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, kDeleteTitle,
-                                                        kDeleteFailed + moved.getErrorMessage(), nullptr,
-                                                        nullptr);
+            dialogs->showMessage(juce::MessageBoxIconType::WarningIcon, kDeleteTitle,
+                                 kDeleteFailed + moved.getErrorMessage());
     }
     // Whatever the move did, the menu is read from the folder again: it may have changed since the
     // menu was last built.

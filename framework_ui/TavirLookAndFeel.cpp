@@ -15,6 +15,7 @@ TavirLookAndFeel::TavirLookAndFeel()
 {
     setUsingNativeAlertWindows(true);
     setColourTable();
+    setDialogColours();
 }
 
 void TavirLookAndFeel::setColourTable()

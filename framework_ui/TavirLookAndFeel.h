@@ -7,7 +7,9 @@ namespace tavir
 // The framework's skin: light-grey panels and menus with dark-grey text on top of JUCE's V4
 // look-and-feel, round tick boxes, flat rounded text buttons and the two embedded OpenSans faces.
 // Every component of the framework and the editor draws with it; popup menus shown for a
-// component open inside that component's parent rather than as desktop windows.
+// component open inside that component's parent rather than as desktop windows. Dialogs (alerts
+// and JUCE's own file chooser) are light panels with dark text, and belong to their owner's
+// window (DialogAlertWindow).
 class TavirLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -75,12 +77,25 @@ public:
     void drawCornerResizer(juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
     void drawResizableFrame(juce::Graphics&, int w, int h, const juce::BorderSize<int>&) override;
 
+    // Dialogs: alert windows and JUCE's own file chooser (TavirLookAndFeelDialogs.cpp)
+    juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
+                                         const juce::String& button1, const juce::String& button2,
+                                         const juce::String& button3, juce::MessageBoxIconType iconType,
+                                         int numButtons, juce::Component* associatedComponent) override;
+    void drawFileBrowserRow(juce::Graphics&, int width, int height, const juce::File& file,
+                            const juce::String& filename, juce::Image* icon,
+                            const juce::String& fileSizeDescription, const juce::String& fileTimeDescription,
+                            bool isDirectory, bool isItemSelected, int itemIndex,
+                            juce::DirectoryContentsDisplayComponent&) override;
+
     // OpenSans at a height, from one of the two faces.
     static juce::Font boldFont(float height);
     static juce::Font regularFont(float height);
 
 private:
     void setColourTable();
+    void setDialogColours();
+    void drawFileBrowserPathBox(juce::Graphics&, juce::ComboBox&);
     juce::TextLayout layoutTooltipText(const juce::String& text, juce::Colour colour);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TavirLookAndFeel)

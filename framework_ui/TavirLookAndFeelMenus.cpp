@@ -153,7 +153,14 @@ int TavirLookAndFeel::getPopupMenuBorderSize()
     return kMenuBorder;
 }
 
-void TavirLookAndFeel::drawComboBox(juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&) {}
+void TavirLookAndFeel::drawComboBox(juce::Graphics& g, int, int, bool, int, int, int, int,
+                                    juce::ComboBox& box)
+{
+    // The preset box draws its own frame around the text; only a file chooser's folder box needs
+    // one from here.
+    if (dynamic_cast<juce::FileBrowserComponent*>(box.getParentComponent()) != nullptr)
+        drawFileBrowserPathBox(g, box);
+}
 
 juce::Font TavirLookAndFeel::getComboBoxFont(juce::ComboBox&)
 {

@@ -93,6 +93,8 @@ PlaudixProcessor::~PlaudixProcessor()
 {
     // The export renders with the members below; it has to end before any of them goes.
     stopThread(-1);
+    // An open chooser draws with the look-and-feel, which goes before it.
+    locateChooser.reset();
 }
 
 void PlaudixProcessor::createParameters()
@@ -188,4 +190,3 @@ juce::int32 PlaudixProcessor::getAAXPluginIDForMainBusConfig(const juce::AudioCh
     const bool mono = mainOutputLayout == juce::AudioChannelSet::mono();
     return (idForAudioSuite ? kAaxAudioSuiteId : kAaxPluginId) + (mono ? 1 : 0);
 }
-

@@ -1,4 +1,5 @@
 #include "DataFolders.h"
+#include "DialogHost.h"
 #include "PlaudixProcessor.h"
 #include "OutsideText.h"
 
@@ -119,20 +120,26 @@ bool headContains(const juce::File& file, const char* marker)
     return std::search(head.get(), head.get() + bytesRead, marker, markerEnd) != head.get() + bytesRead;
 }
 
+// The question and the chooser sit over the editor when one is open; they do not need it, and an
+// editor closed meanwhile does not take the answer with it.
+tavir::DialogHost dialogsOver(PlaudixProcessor& processor)
+{
+    return tavir::DialogHost(processor.getActiveEditor(), tavir::DialogHost::Results::keepWithoutOwner);
+}
+
 void openLocateChooser(PlaudixProcessor& processor, const juce::String& storedPath,
                        const juce::String& fileName)
 {
-    processor.locateChooser = std::make_unique<juce::FileChooser>(
-        "Locate " + fileName + "...", fileForPath(storedPath).getParentDirectory(), "*.wav", true);
-
     const juce::WeakReference<PlaudixProcessor> weakProcessor(&processor);
-    processor.locateChooser->launchAsync(juce::FileBrowserComponent::openMode |
-                                             juce::FileBrowserComponent::canSelectFiles,
-                                         [weakProcessor](const juce::FileChooser& chooser)
-                                         {
-                                             if (auto* owner = weakProcessor.get())
-                                                 owner->onCustomSampleChosen(chooser);
-                                         });
+    dialogsOver(processor).launchChooser(
+        processor.locateChooser,
+        {"Locate " + fileName + "...", fileForPath(storedPath).getParentDirectory(), "*.wav",
+         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles},
+        [weakProcessor](const juce::FileChooser& chooser)
+        {
+            if (auto* owner = weakProcessor.get())
+                owner->onCustomSampleChosen(chooser);
+        });
 }
 
 // Asks whether to locate a missing sample. The question outlives nothing: if the processor is gone
@@ -153,14 +160,13 @@ void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPa
         if (weakProcessor.get() == nullptr)
             return;
 
-        juce::NativeMessageBox::showOkCancelBox(
-            juce::MessageBoxIconType::WarningIcon, kSampleNotFoundTitle, message, nullptr,
-            juce::ModalCallbackFunction::create(
-                [weakProcessor, storedPath, fileName](int result)
-                {
-                    if (auto* owner = weakProcessor.get(); owner != nullptr && result != 0)
-                        openLocateChooser(*owner, storedPath, fileName);
-                }));
+        dialogsOver(*weakProcessor.get())
+            .askOkCancel(juce::MessageBoxIconType::WarningIcon, kSampleNotFoundTitle, message,
+                         [weakProcessor, storedPath, fileName](bool locate)
+                         {
+                             if (auto* owner = weakProcessor.get(); owner != nullptr && locate)
+                                 openLocateChooser(*owner, storedPath, fileName);
+                         });
     };
 
     // The host may restore its state on a thread of its own; windows belong to the message thread.

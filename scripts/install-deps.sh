@@ -12,6 +12,7 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth python3 libxtst-dev
+    openbox
 )
 
 missing=()

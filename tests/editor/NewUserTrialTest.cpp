@@ -4,6 +4,7 @@
 #include "ComponentSnapshot.h"
 #include "DataFolders.h"
 #include "DesktopLauncher.h"
+#include "DialogFrame.h"
 #include "EditorFixture.h"
 #include "MessagePump.h"
 #include "PlaudixEditor.h"
@@ -26,10 +27,9 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        for (auto* box : desktopWindows<juce::Component>())
-            if (dynamic_cast<juce::AlertWindow*>(box) != nullptr ||
-                dynamic_cast<juce::FileChooserDialogBox*>(box) != nullptr)
-                delete box;
+        // Choosers belong to their FileChooser, which the window closes with itself.
+        for (auto* box : desktopWindows<juce::AlertWindow>())
+            delete box;
         OnScreenEditorTest::TearDown();
     }
 
@@ -68,13 +68,22 @@ protected:
         input.click(*item, item->getLocalBounds().getCentre());
     }
 
+    // Windows on the desktop, and the chooser dialogs inside the frames they open in.
     template <typename Type> static juce::Array<Type*> desktopWindows()
     {
         juce::Array<Type*> found;
+        const auto consider = [&found](juce::Component* c)
+        {
+            if (auto* typed = dynamic_cast<Type*>(c); typed != nullptr && typed->isShowing())
+                found.add(typed);
+        };
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = dynamic_cast<Type*>(desktop.getComponent(i)); c != nullptr && c->isShowing())
-                found.add(c);
+        {
+            consider(desktop.getComponent(i));
+            if (auto* frame = dynamic_cast<tavir::DialogFrame*>(desktop.getComponent(i)))
+                consider(frame->getDialog());
+        }
         return found;
     }
 

@@ -175,7 +175,7 @@ TEST_F(OptionsMenuTest, EntriesStandInTheirOrderWithTheirTexts)
     open();
     const auto& m = menu();
     EXPECT_EQ(entriesOf(m).joinIntoString("|"),
-              "Settings|-|Custom Samples|-|Expor WAV File|-|Copy/Paste Preset|-|Notifications|Mouse: "
+              "Settings|-|Custom Samples|-|Export WAV File|-|Copy/Paste Preset|-|Notifications|Mouse: "
               "Left-Handed|-|GPU Acceleration|Image Adjustments|Window Size|-|Visit Website|About");
     EXPECT_NE(findItem(m, "Settings")->image, nullptr) << "the settings icon";
 
@@ -283,7 +283,7 @@ TEST_F(OptionsMenuTest, TicksAndEnabledStatesFollowTheSettings)
          "Image Adjustments > Contrast > -25%", true, true},
         {"contrast 0", [](PlaudixProcessor& p) { p.contrast = 0.0f; }, "Image Adjustments > Contrast > 0%",
          true, true},
-        {"export", [](PlaudixProcessor&) {}, "Expor WAV File", true, false},
+        {"export", [](PlaudixProcessor&) {}, "Export WAV File", true, false},
         {"about", [](PlaudixProcessor&) {}, "About", true, false},
     };
     for (const auto& c : cases)
@@ -589,7 +589,7 @@ protected:
     // Opens the export chooser and returns JUCE's own dialog once it shows.
     juce::FileChooserDialogBox& openExportDialog()
     {
-        choose("Expor WAV File");
+        choose("Export WAV File");
         if (!pumpMessagesUntil(
                 [] { return dynamic_cast<juce::FileChooserDialogBox*>(topModal()) != nullptr; }, 5000))
             throw std::runtime_error("no export dialog");
@@ -614,7 +614,8 @@ TEST_F(ExportTest, WritesTheClapBesideAnEarlierExportUnderTheNextNumberedName)
                     .exists());
 
     auto& dialog = openExportDialog();
-    EXPECT_EQ(dialog.getName(), juce::String("Load external WAV file"));
+    // It saves a file: its title says so, in the words of the menu item that opened it.
+    EXPECT_EQ(dialog.getName(), juce::String("Export WAV File"));
     const auto target = folder.getChildFile("Plaudix-Bounce(2).wav");
     EXPECT_EQ(proposedFile(dialog), target);
 

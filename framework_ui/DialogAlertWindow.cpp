@@ -1,0 +1,31 @@
+#include "DialogAlertWindow.h"
+
+#include "DialogHost.h"
+
+namespace tavir
+{
+DialogAlertWindow::DialogAlertWindow(const juce::String& title, const juce::String& message,
+                                     juce::MessageBoxIconType icon, juce::Component* ownerToUse)
+    : juce::AlertWindow(title, message, icon, ownerToUse), owner(ownerToUse),
+      scale(DialogHost::desktopScaleFor(ownerToUse))
+{
+    // Marked before it is first shown, so that the window manager treats it as a dialog of the
+    // owner's window from the start.
+    if (owner != nullptr)
+        DialogHost::keepAbove(*this, *owner);
+}
+
+void DialogAlertWindow::visibilityChanged()
+{
+    juce::AlertWindow::visibilityChanged();
+    // JUCE centres the alert as its buttons and text arrive, from where it believes the owner is;
+    // an editor embedded in a host's window may have moved with the host since.
+    if (isVisible() && owner != nullptr)
+        DialogHost::placeOver(*this, *owner);
+}
+
+float DialogAlertWindow::getDesktopScaleFactor() const
+{
+    return scale;
+}
+} // namespace tavir

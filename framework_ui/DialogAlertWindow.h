@@ -1,0 +1,29 @@
+#pragma once
+
+#include "X11ErrorFilter.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tavir
+{
+// An alert window that belongs to the window of its associated component: centred over it, at
+// its scale but never smaller than the desktop's, and transient for it so that the window manager
+// keeps it in front. TavirLookAndFeel makes every alert this way, JUCE's own questions included
+// (the chooser's "File already exists").
+class DialogAlertWindow : public juce::AlertWindow
+{
+public:
+    DialogAlertWindow(const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
+                      juce::Component* ownerToUse);
+
+    float getDesktopScaleFactor() const override;
+    void visibilityChanged() override;
+
+private:
+    const X11ErrorFilter::Scope xErrors;
+    const juce::Component::SafePointer<juce::Component> owner;
+    const float scale;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DialogAlertWindow)
+};
+} // namespace tavir

@@ -1,0 +1,106 @@
+#include "DialogHost.h"
+
+#include "DialogFrame.h"
+#include "X11Windows.h"
+
+namespace tavir
+{
+DialogHost::DialogHost(juce::Component* ownerToUse, Results results)
+    : owner(ownerToUse), resultsNeedOwner(ownerToUse != nullptr && results == Results::dropWithOwner)
+{
+}
+
+void DialogHost::launchChooser(std::unique_ptr<juce::FileChooser>& slot, const ChooserRequest& request,
+                               ChooserCallback onChosen)
+{
+    // One chooser at a time: the old one (and its window) goes before the new one opens.
+    slot.reset();
+
+    // JUCE draws the chooser only where the desktop has none of its own; it then goes into the
+    // frame, which the callback keeps open until the chooser has finished or is replaced.
+    std::shared_ptr<DialogFrame> frame;
+    if (!juce::FileChooser::isPlatformDialogAvailable())
+        frame = std::make_shared<DialogFrame>(request.title, owner.getComponent());
+
+    slot = std::make_unique<juce::FileChooser>(request.title, request.start, request.pattern, true, false,
+                                               frame.get());
+    slot->launchAsync(request.flags,
+                      [frame, guard = owner, needsOwner = resultsNeedOwner,
+                       onChosen = std::move(onChosen)](const juce::FileChooser& chooser)
+                      {
+                          if (needsOwner && guard == nullptr)
+                              return;
+                          onChosen(chooser);
+                      });
+}
+
+void DialogHost::showMessage(juce::MessageBoxIconType icon, const juce::String& title,
+                             const juce::String& message)
+{
+    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
+                                     .withIconType(icon)
+                                     .withTitle(title)
+                                     .withMessage(message)
+                                     .withButton(TRANS("OK"))
+                                     .withAssociatedComponent(owner.getComponent()),
+                                 nullptr);
+}
+
+void DialogHost::askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
+                             const juce::String& question, AnswerCallback onAnswer)
+{
+    juce::AlertWindow::showAsync(
+        juce::MessageBoxOptions()
+            .withIconType(icon)
+            .withTitle(title)
+            .withMessage(question)
+            .withButton(TRANS("OK"))
+            .withButton(TRANS("Cancel"))
+            .withAssociatedComponent(owner.getComponent()),
+        [guard = owner, needsOwner = resultsNeedOwner, onAnswer = std::move(onAnswer)](int result)
+        {
+            if (needsOwner && guard == nullptr)
+                return;
+            onAnswer(result != 0);
+        });
+}
+
+float DialogHost::desktopScaleFor(const juce::Component* ownerOrNull)
+{
+    const float desktopScale = juce::Desktop::getInstance().getGlobalScaleFactor();
+    if (ownerOrNull == nullptr)
+        return desktopScale;
+    // Text drawn smaller than the desktop's would be hard to read: a half-size editor still gets
+    // dialogs at full size, a double-size one gets them at double size.
+    const float ownerScale = juce::Component::getApproximateScaleFactorForComponent(ownerOrNull);
+    return desktopScale * juce::jmax(1.0f, ownerScale);
+}
+
+void DialogHost::placeOver(juce::Component& dialog, const juce::Component& ownerComponent)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect(ownerComponent.getScreenBounds());
+    const float globalScale = juce::Desktop::getInstance().getGlobalScaleFactor();
+    // Screen positions of a desktop component are in units of its own scale.
+    const float unitsPerDesktopUnit = dialog.getDesktopScaleFactor() / globalScale;
+
+    auto ownerArea = ownerComponent.getScreenBounds().toFloat() / unitsPerDesktopUnit;
+    // An editor embedded in a host's window learns of the host's moves late; the server knows.
+    if (auto* ownerPeer = ownerComponent.getPeer(); ownerPeer != nullptr && display != nullptr)
+        if (const auto physical = X11Windows::screenAreaOf(*ownerPeer); !physical.isEmpty())
+            ownerArea = physical.toFloat() / (static_cast<float>(display->scale) * unitsPerDesktopUnit);
+
+    auto bounds = dialog.getLocalBounds().toFloat().withCentre(ownerArea.getCentre());
+    if (display != nullptr)
+        bounds = bounds.constrainedWithin(display->userArea.toFloat() / unitsPerDesktopUnit);
+    dialog.setTopLeftPosition(bounds.getPosition().roundToInt());
+}
+
+void DialogHost::keepAbove(juce::Component& dialog, const juce::Component& ownerComponent)
+{
+    auto* dialogPeer = dialog.getPeer();
+    auto* ownerPeer = ownerComponent.getPeer();
+    if (dialogPeer != nullptr && ownerPeer != nullptr && dialogPeer != ownerPeer)
+        X11Windows::setTransientFor(*dialogPeer, *ownerPeer);
+}
+} // namespace tavir

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace tavir
+{
+// The one door through which a window asks a person something: every file chooser and message box
+// of the window opens here, and tests replace it (its launchers are virtual) or look at what it
+// opened.
+//
+// The desktop's own chooser (zenity or kdialog) is used where there is one. Where JUCE draws the
+// dialog itself, it opens centred over the owner's window, at the owner's scale but never smaller
+// than the desktop's, in the owner's look-and-feel, and marked transient for the window the window
+// manager manages around the owner (the host's window for a plug-in), so that a click on the host
+// cannot bury it.
+class DialogHost
+{
+public:
+    struct ChooserRequest
+    {
+        juce::String title;
+        juce::File start;
+        juce::String pattern;
+        int flags = 0;
+    };
+    using ChooserCallback = std::function<void(const juce::FileChooser&)>;
+    using AnswerCallback = std::function<void(bool confirmed)>;
+
+    enum class Results
+    {
+        // A result that comes once the owner is gone is dropped: the window that asked is closed.
+        dropWithOwner,
+        // The owner only places the dialogs; whoever asks guards its own callbacks.
+        keepWithoutOwner
+    };
+
+    // owner may be null (a processor with no editor open): dialogs then open on the main display.
+    explicit DialogHost(juce::Component* owner, Results results = Results::dropWithOwner);
+    virtual ~DialogHost() = default;
+
+    // Opens a chooser in slot, closing the one that was there first. onChosen runs when the person
+    // has chosen or cancelled (see Results for a closed owner).
+    virtual void launchChooser(std::unique_ptr<juce::FileChooser>& slot, const ChooserRequest& request,
+                               ChooserCallback onChosen);
+    // A message with one OK button.
+    virtual void showMessage(juce::MessageBoxIconType icon, const juce::String& title,
+                             const juce::String& message);
+    // A question with OK and Cancel; onAnswer as for launchChooser.
+    virtual void askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
+                             const juce::String& question, AnswerCallback onAnswer);
+
+    // The desktop scale factor of a dialog that belongs to owner (null: the desktop's own).
+    static float desktopScaleFor(const juce::Component* owner);
+    // Centres dialog (a component on the desktop) over owner's window, inside owner's display.
+    static void placeOver(juce::Component& dialog, const juce::Component& owner);
+    // Asks the window manager to keep dialog's window above the window owner is shown in.
+    static void keepAbove(juce::Component& dialog, const juce::Component& owner);
+
+private:
+    juce::Component::SafePointer<juce::Component> owner;
+    // Whether results wait for an owner that was there when the dialog opened.
+    bool resultsNeedOwner;
+};
+} // namespace tavir

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tavir
+{
+// The few window-manager hints JUCE does not set itself, written through JUCE's own X connection.
+// Windows of other clients (the host's) can be destroyed at any moment: every request here runs
+// under an X11ErrorFilter::Scope and gives up quietly on a window that is gone.
+namespace X11Windows
+{
+// The window the window manager manages for peer: the nearest ancestor (or the window itself)
+// with WM_STATE, else the ancestor just below the root window; 0 where there is none or no X.
+// For a plug-in's editor this is the host's window the editor sits in.
+juce::uint64 managedWindowOf(juce::ComponentPeer& peer);
+
+// Where peer's window is on the screen, in physical pixels, as the X server has it now (JUCE's
+// own idea of an embedded window's position can lag behind the host's moves); empty if unknown.
+juce::Rectangle<int> screenAreaOf(juce::ComponentPeer& peer);
+
+// Marks dialog's window as transient for owner's managed window (WM_TRANSIENT_FOR), so that a
+// window manager keeps it above that window, on its desktop, while both exist.
+void setTransientFor(juce::ComponentPeer& dialog, juce::ComponentPeer& owner);
+} // namespace X11Windows
+} // namespace tavir

@@ -1,0 +1,336 @@
+// The editor's dialogs under a real window manager (openbox), with the editor embedded in a host
+// window of another X client, as a plug-in host shows it: where each dialog opens, whether it stays
+// in front when the person clicks the host, and what it looks like (a screenshot of the screen).
+#include <gtest/gtest.h>
+
+#include "ComponentSnapshot.h"
+#include "DialogAlertWindow.h"
+#include "DialogFrame.h"
+#include "MessagePump.h"
+#include "PlaudixEditor.h"
+#include "PlaudixProcessor.h"
+#include "ProcessorFixture.h"
+#include "WavFiles.h"
+#include "XTestInput.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <functional>
+
+namespace
+{
+using plaudix::test::pumpMessagesFor;
+using plaudix::test::pumpMessagesUntil;
+
+bool hasProperty(::Display* display, ::Window window, const char* name)
+{
+    const auto atom = XInternAtom(display, name, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long numItems = 0, bytesLeft = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, atom, 0, 1, False, AnyPropertyType, &type, &format, &numItems,
+                       &bytesLeft, &data);
+    if (data != nullptr)
+        XFree(data);
+    return type != None;
+}
+
+// A host's window made by another X client, as Ardour's plug-in window is made by GTK: JUCE has
+// no say over it, so nothing but the window manager can keep a dialog above it.
+class ForeignHostWindow
+{
+public:
+    // Room around the editor for the host's own controls, where the person clicks.
+    static constexpr int margin = 140;
+
+    ForeignHostWindow(juce::Rectangle<int> area)
+        : display(XOpenDisplay(nullptr)), size(area.getWidth(), area.getHeight())
+    {
+        if (display == nullptr)
+            return;
+        const auto screen = DefaultScreen(display);
+        window = XCreateSimpleWindow(display, RootWindow(display, screen), area.getX(), area.getY(),
+                                     static_cast<unsigned int>(area.getWidth()),
+                                     static_cast<unsigned int>(area.getHeight()), 0, 0, 0x5A6470);
+        XStoreName(display, window, "Host");
+        XMapWindow(display, window);
+        XFlush(display);
+    }
+
+    ~ForeignHostWindow()
+    {
+        if (display == nullptr)
+            return;
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+
+    bool isManaged() const { return display != nullptr && hasProperty(display, window, "WM_STATE"); }
+
+    juce::Point<int> screenPosition(juce::Point<int> local) const
+    {
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), local.x, local.y, &x, &y, &child);
+        return {x, y};
+    }
+
+    ::Display* display;
+    const juce::Point<int> size;
+    ::Window window = 0;
+};
+
+// The window manager of the test's own display, for as long as the object lives.
+class WindowManager
+{
+public:
+    bool start()
+    {
+        if (!openbox.start(juce::StringArray{"openbox", "--sm-disable"}, 0))
+            return false;
+        auto* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return false;
+        const bool running = pumpMessagesUntil(
+            [display]
+            { return hasProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK"); },
+            10000);
+        XCloseDisplay(display);
+        return running;
+    }
+
+    ~WindowManager() { openbox.kill(); }
+
+private:
+    juce::ChildProcess openbox;
+};
+
+// The window directly below the root (the window manager's frame) that holds window.
+::Window frameOf(::Display* display, ::Window window)
+{
+    for (int depth = 0; depth < 32; ++depth)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int numChildren = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &numChildren) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return 0;
+}
+
+// Position of a top-level frame in the stacking order, bottom first.
+int stackingIndex(::Display* display, ::Window frame)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+    int index = -1;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &numChildren) != 0)
+    {
+        for (unsigned int i = 0; i < numChildren; ++i)
+            if (children[i] == frame)
+                index = static_cast<int>(i);
+        XFree(children);
+    }
+    return index;
+}
+
+// The screen as a person sees it, window manager's decorations included.
+juce::Image screenshot(::Display* display, juce::Rectangle<int> area)
+{
+    area = area.getIntersection({0, 0, DisplayWidth(display, DefaultScreen(display)),
+                                 DisplayHeight(display, DefaultScreen(display))});
+    auto* xImage = XGetImage(display, DefaultRootWindow(display), area.getX(), area.getY(),
+                             static_cast<unsigned int>(area.getWidth()),
+                             static_cast<unsigned int>(area.getHeight()), AllPlanes, ZPixmap);
+    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    if (xImage == nullptr)
+        return image;
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            image.setPixelAt(x, y,
+                             juce::Colour(static_cast<juce::uint32>(0xFF000000 | XGetPixel(xImage, x, y))));
+    XDestroyImage(xImage);
+    return image;
+}
+
+class DialogWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(input.isAvailable());
+        ASSERT_TRUE(windowManager.start()) << "openbox did not start (scripts/install-deps.sh installs it)";
+        processor = &fixture.makeProcessor();
+        processor->prepareToPlay(plaudix::test::ProcessorFixture::kSampleRate,
+                                 plaudix::test::ProcessorFixture::kBlockSize);
+        // Files for the sample chooser to list with their sizes and dates.
+        const auto samples = processor->globalSettings.getSamplesFolder();
+        samples.createDirectory();
+        for (const auto* name : {"Snap.wav", "Clap Room.wav", "Rimshot.wav"})
+            plaudix::test::writeDecayingToneWav(samples.getChildFile(name), 22050, 44100.0);
+    }
+
+    void TearDown() override
+    {
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Desktop::getInstance().getComponent(i)))
+                delete alert;
+        editor.reset();
+        host.reset();
+        pumpMessagesFor(20);
+    }
+
+    // The editor at scale inside a new host window, as a VST3 host attaches it.
+    PlaudixPluginWindow& embedEditor(double scale)
+    {
+        processor->windowScale = scale;
+        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
+        const auto hostArea =
+            juce::Rectangle<int>(scale > 1.0 ? 30 : 300, scale > 1.0 ? 30 : 250,
+                                 std::max(900, editor->getWidth() + ForeignHostWindow::margin),
+                                 std::max(700, editor->getHeight() + ForeignHostWindow::margin));
+        host = std::make_unique<ForeignHostWindow>(hostArea);
+        EXPECT_TRUE(pumpMessagesUntil([this] { return host->isManaged(); }, 5000));
+        editor->setTopLeftPosition(20, 20);
+        editor->addToDesktop(0, reinterpret_cast<void*>(host->window));
+        editor->setVisible(true);
+        pumpMessagesFor(300);
+        return *editor->window;
+    }
+
+    // The desktop window a dialog of the editor opened in, once the window manager manages it.
+    juce::Component* waitForDialog()
+    {
+        juce::Component* found = nullptr;
+        pumpMessagesUntil(
+            [&found, this]
+            {
+                auto& desktop = juce::Desktop::getInstance();
+                for (int i = 0; i < desktop.getNumComponents(); ++i)
+                {
+                    auto* c = desktop.getComponent(i);
+                    if ((dynamic_cast<tavir::DialogFrame*>(c) != nullptr ||
+                         dynamic_cast<juce::AlertWindow*>(c) != nullptr) &&
+                        c->isShowing() && c->getPeer() != nullptr &&
+                        hasProperty(host->display, xWindowOf(*c), "WM_STATE"))
+                        found = c;
+                }
+                return found != nullptr;
+            },
+            5000);
+        pumpMessagesFor(300);
+        return found;
+    }
+
+    static ::Window xWindowOf(juce::Component& c)
+    {
+        return reinterpret_cast<::Window>(c.getPeer()->getNativeHandle());
+    }
+
+    juce::Rectangle<int> hostScreenArea() const
+    {
+        return {host->screenPosition({}), host->screenPosition(host->size)};
+    }
+
+    juce::Rectangle<int> screenAreaOf(::Window window) const
+    {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(host->display, window, &attributes);
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(host->display, window, DefaultRootWindow(host->display), 0, 0, &x, &y, &child);
+        return {x, y, attributes.width, attributes.height};
+    }
+
+    void saveScreen(juce::Component& dialog, const juce::String& name)
+    {
+        const auto area =
+            hostScreenArea().getUnion(screenAreaOf(frameOf(host->display, xWindowOf(dialog)))).expanded(10);
+        plaudix::test::saveArtefact(screenshot(host->display, area), "dialog-over-host-" + name);
+    }
+
+    plaudix::test::XTestInput input;
+    WindowManager windowManager;
+    std::unique_ptr<ForeignHostWindow> host;
+    plaudix::test::ProcessorFixture fixture;
+    PlaudixProcessor* processor = nullptr;
+    std::unique_ptr<PlaudixEditor> editor;
+};
+
+struct DialogCase
+{
+    const char* name;
+    double editorScale;
+    std::function<void(PlaudixPluginWindow&)> open;
+};
+
+TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHostIsClicked)
+{
+    const DialogCase cases[] = {
+        {"save-preset", 1.0, [](PlaudixPluginWindow& w) { w.savePresetButton.triggerClick(); }},
+        {"load-sample", 1.0, [](PlaudixPluginWindow& w) { w.loadButton.triggerClick(); }},
+        {"export", 1.0, [](PlaudixPluginWindow& w) { w.exportWavFile(); }},
+        {"sample-folder", 0.5, [](PlaudixPluginWindow& w) { w.chooseCustomSampleFolder(); }},
+        {"delete-question", 1.0, [](PlaudixPluginWindow& w) { w.deletePreset(); }},
+        {"message-at-twice-the-size", 2.0,
+         [](PlaudixPluginWindow& w)
+         {
+             w.dialogs->showMessage(juce::MessageBoxIconType::WarningIcon, "Export failed",
+                                    "The clap could not be written.");
+         }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto& window = embedEditor(c.editorScale);
+        c.open(window);
+        auto* dialog = waitForDialog();
+        ASSERT_NE(dialog, nullptr) << "no dialog window was managed";
+        const auto dialogWindow = xWindowOf(*dialog);
+
+        // Marked as the host window's dialog: the window manager keeps it above that window.
+        ::Window transientFor = 0;
+        EXPECT_TRUE(XGetTransientForHint(host->display, dialogWindow, &transientFor));
+        EXPECT_EQ(transientFor, host->window);
+
+        // Over the editor, not in the middle of the screen.
+        const auto editorArea =
+            screenAreaOf(reinterpret_cast<::Window>(editor->getPeer()->getNativeHandle()));
+        const auto dialogArea = screenAreaOf(dialogWindow);
+        EXPECT_TRUE(dialogArea.contains(editorArea.getCentre()) ||
+                    editorArea.contains(dialogArea.getCentre()))
+            << "dialog at " << dialogArea.toString() << ", editor at " << editorArea.toString();
+        EXPECT_LT(dialogArea.getCentre().getDistanceFrom(editorArea.getCentre()), 40)
+            << "dialog at " << dialogArea.toString() << ", editor at " << editorArea.toString();
+        // Never smaller than the desktop's own size, however small the editor.
+        EXPECT_GE(dialog->getDesktopScaleFactor(), 1.0f);
+        saveScreen(*dialog, c.name);
+
+        // A click on the host's own part of its window, as on Ardour's.
+        const auto hostPoint = host->screenPosition(host->size - juce::Point<int>(30, 30));
+        ASSERT_FALSE(dialogArea.contains(hostPoint));
+        input.moveTo(hostPoint);
+        input.pressButton(plaudix::test::XTestInput::left);
+        input.releaseButton(plaudix::test::XTestInput::left);
+        input.sync();
+        pumpMessagesFor(500);
+        EXPECT_GT(stackingIndex(host->display, frameOf(host->display, dialogWindow)),
+                  stackingIndex(host->display, frameOf(host->display, host->window)))
+            << "the host's window came above the dialog";
+        saveScreen(*dialog, juce::String(c.name) + "-host-clicked");
+
+        editor.reset();
+        TearDown();
+        pumpMessagesFor(200);
+    }
+}
+} // namespace

@@ -1,0 +1,254 @@
+// GoogleTest first: the X headers define None, Bool and Status as macros.
+#include <gtest/gtest.h>
+
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "ComponentSnapshot.h"
+#include "DialogHost.h"
+#include "MessagePump.h"
+#include "TavirLookAndFeel.h"
+#include "X11ErrorFilter.h"
+
+#include <X11/Xproto.h>
+
+#include <cmath>
+
+namespace
+{
+//==================================================================================================
+// X errors
+
+struct RecordedErrors
+{
+    int count = 0;
+    int lastRequest = 0;
+};
+RecordedErrors recorded;
+
+int recordError(::Display*, XErrorEvent* event)
+{
+    ++recorded.count;
+    recorded.lastRequest = event->request_code;
+    return 0;
+}
+
+// A window id that was valid a moment ago, as a host window destroyed between two requests.
+::Window makeGoneWindow(::Display* display)
+{
+    const auto window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return window;
+}
+
+void queryTree(::Display* display, ::Window window)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &numChildren) != 0 && children != nullptr)
+        XFree(children);
+    XSync(display, False);
+}
+
+TEST(X11ErrorFilterTest, BadWindowOnThePluginsConnectionNeverReachesTheHostsHandler)
+{
+    auto* juceDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+    ASSERT_NE(juceDisplay, nullptr);
+    auto* hostDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(hostDisplay, nullptr);
+    // The host's handler, which in a GTK host ends the process.
+    const auto hostHandler = XSetErrorHandler(recordError);
+    recorded = {};
+    const auto gone = makeGoneWindow(hostDisplay);
+
+    {
+        const tavir::X11ErrorFilter::Scope editorOpen;
+        EXPECT_TRUE(tavir::X11ErrorFilter::isInstalled());
+        {
+            const tavir::X11ErrorFilter::Scope dialogOpen;
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            queryTree(juceDisplay, gone);
+        }
+        EXPECT_EQ(recorded.count, 0) << "the plug-in's failed request reached the host";
+        // Still filtered with one of two scopes left.
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            queryTree(juceDisplay, gone);
+        }
+        EXPECT_EQ(recorded.count, 0);
+
+        queryTree(hostDisplay, gone);
+        EXPECT_EQ(recorded.count, 1) << "the host's own errors still go to the host";
+        EXPECT_EQ(recorded.lastRequest, X_QueryTree);
+    }
+
+    EXPECT_FALSE(tavir::X11ErrorFilter::isInstalled());
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        queryTree(juceDisplay, gone);
+    }
+    EXPECT_EQ(recorded.count, 2) << "the host's handler is back once the last scope ends";
+
+    XSetErrorHandler(hostHandler);
+    XCloseDisplay(hostDisplay);
+}
+
+//==================================================================================================
+// Scale
+
+TEST(DialogHostTest, DialogsTakeTheOwnersScaleButNeverGoBelowTheDesktops)
+{
+    struct Case
+    {
+        float ownerScale;
+        float dialogScale;
+    };
+    const Case cases[] = {{0.5f, 1.0f}, {0.75f, 1.0f}, {1.0f, 1.0f}, {1.25f, 1.25f}, {2.0f, 2.0f}};
+    const float desktop = juce::Desktop::getInstance().getGlobalScaleFactor();
+    for (const auto& c : cases)
+    {
+        juce::Component editor, window;
+        editor.setSize(620, 485);
+        editor.addAndMakeVisible(window);
+        window.setBounds(0, 0, 620, 485);
+        window.setTransform(juce::AffineTransform::scale(c.ownerScale));
+        EXPECT_NEAR(tavir::DialogHost::desktopScaleFor(&window), desktop * c.dialogScale, 1.0e-4f)
+            << "owner at " << c.ownerScale;
+    }
+    EXPECT_FLOAT_EQ(tavir::DialogHost::desktopScaleFor(nullptr), desktop);
+}
+
+//==================================================================================================
+// Colours
+
+double luminance(juce::Colour colour)
+{
+    const auto channel = [](juce::uint8 value)
+    {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.getRed()) + 0.7152 * channel(colour.getGreen()) +
+           0.0722 * channel(colour.getBlue());
+}
+
+// The contrast ratio of the accessibility guidelines: 1 (none) to 21 (black on white).
+double contrast(juce::Colour a, juce::Colour b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr double kLegibleContrast = 4.5;
+
+TEST(DialogColoursTest, EveryTextOfADialogStandsOutFromWhatItIsDrawnOn)
+{
+    tavir::TavirLookAndFeel lookAndFeel;
+    const auto colour = [&lookAndFeel](int id) { return lookAndFeel.findColour(id); };
+    const auto panel = colour(juce::AlertWindow::backgroundColourId);
+    // Text whose own background is transparent is drawn on the dialog's panel.
+    const auto on = [&](int backgroundId) { return colour(backgroundId).overlaidWith(juce::Colour()); };
+    struct Case
+    {
+        const char* what;
+        int textId;
+        juce::Colour background;
+    };
+    const Case cases[] = {
+        {"message", juce::AlertWindow::textColourId, panel},
+        {"chooser title", juce::FileChooserDialogBox::titleTextColourId, panel},
+        {"file list", juce::DirectoryContentsDisplayComponent::textColourId,
+         panel.overlaidWith(colour(juce::ListBox::backgroundColourId))},
+        {"selected file", juce::DirectoryContentsDisplayComponent::highlightedTextColourId,
+         on(juce::DirectoryContentsDisplayComponent::highlightColourId)},
+        {"folder box", juce::FileBrowserComponent::currentPathBoxTextColourId,
+         on(juce::FileBrowserComponent::currentPathBoxBackgroundColourId)},
+        {"file name box", juce::FileBrowserComponent::filenameBoxTextColourId,
+         on(juce::FileBrowserComponent::filenameBoxBackgroundColourId)},
+        {"\"file:\" label", juce::Label::textColourId, panel},
+        {"text field", juce::TextEditor::textColourId,
+         panel.overlaidWith(colour(juce::TextEditor::backgroundColourId))},
+        {"button", juce::TextButton::textColourOffId,
+         panel.overlaidWith(colour(juce::TextButton::buttonColourId))},
+    };
+    for (const auto& c : cases)
+        EXPECT_GE(contrast(colour(c.textId), c.background), kLegibleContrast) << c.what;
+}
+
+// The most contrasting pixel of area against background: the core of the strokes of any text.
+double textContrastIn(const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
+{
+    double best = 1.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            best = std::max(best, contrast(image.getPixelAt(x, y), background));
+    return best;
+}
+
+TEST(DialogColoursTest, FileSizesAndDatesAreLegibleInPlainAndSelectedRows)
+{
+    tavir::TavirLookAndFeel lookAndFeel;
+    juce::TimeSliceThread thread("dialog colours test");
+    juce::DirectoryContentsList contents(nullptr, thread);
+    juce::FileListComponent list(contents);
+    list.setLookAndFeel(&lookAndFeel);
+
+    constexpr int width = 600, height = 22;
+    // Columns as JUCE lays them out: name to 70 %, size to 80 %, then the date.
+    const juce::Rectangle<int> sizeColumn(420, 0, 60, height);
+    const juce::Rectangle<int> dateColumn(480, 0, 112, height);
+    for (const bool selected : {false, true})
+    {
+        const auto background =
+            selected ? lookAndFeel.findColour(juce::DirectoryContentsDisplayComponent::highlightColourId)
+                     : lookAndFeel.findColour(juce::AlertWindow::backgroundColourId);
+        juce::Image row(juce::Image::ARGB, width, height, true);
+        {
+            juce::Graphics g(row);
+            g.fillAll(lookAndFeel.findColour(juce::AlertWindow::backgroundColourId));
+            lookAndFeel.drawFileBrowserRow(g, width, height, juce::File("/tmp/Snap.wav"), "Snap.wav", nullptr,
+                                           "473 bytes", "14 Dec '26 19:31", false, selected, 0, list);
+        }
+        plaudix::test::saveArtefact(row, selected ? "file-row-selected" : "file-row");
+        EXPECT_GE(textContrastIn(row, sizeColumn, background), kLegibleContrast)
+            << "size, selected " << selected;
+        EXPECT_GE(textContrastIn(row, dateColumn, background), kLegibleContrast)
+            << "date, selected " << selected;
+    }
+    list.setLookAndFeel(nullptr);
+}
+
+//==================================================================================================
+// Answers
+
+juce::AlertWindow* topAlert()
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    return modal->getNumModalComponents() > 0 ? dynamic_cast<juce::AlertWindow*>(modal->getModalComponent(0))
+                                              : nullptr;
+}
+
+TEST(DialogHostTest, AnAnswerThatComesAfterItsOwnerClosedIsDroppedUnlessAskedToBeKept)
+{
+    struct Case
+    {
+        tavir::DialogHost::Results results;
+        bool answerArrives;
+    };
+    for (const auto& c : {Case{tavir::DialogHost::Results::dropWithOwner, false},
+                          Case{tavir::DialogHost::Results::keepWithoutOwner, true}})
+    {
+        auto owner = std::make_unique<juce::Component>();
+        owner->setSize(620, 485);
+        bool answered = false;
+        tavir::DialogHost(owner.get(), c.results)
+            .askOkCancel(juce::MessageBoxIconType::QuestionIcon, "Delete Preset", "Are you sure?",
+                         [&answered](bool) { answered = true; });
+        auto* alert = topAlert();
+        ASSERT_NE(alert, nullptr);
+        owner.reset();
+        alert->exitModalState(1);
+        plaudix::test::pumpMessagesUntil([&answered] { return answered; }, 300);
+        EXPECT_EQ(answered, c.answerArrives);
+    }
+}
+} // namespace
