@@ -20,6 +20,7 @@ namespace
 // Trivial thread-locals of the executable itself: reading them never allocates.
 thread_local bool counting = false;
 thread_local size_t allocations = 0;
+thread_local size_t largestAllocation = 0;
 
 } // namespace
 
@@ -31,11 +32,12 @@ extern "C" __attribute__((noinline)) void plaudixAudioThreadAllocation()
 
 namespace
 {
-void noteAllocation()
+void noteAllocation(size_t size)
 {
     if (counting)
     {
         ++allocations;
+        largestAllocation = size > largestAllocation ? size : largestAllocation;
         plaudixAudioThreadAllocation();
     }
 }
@@ -46,6 +48,7 @@ namespace hardening::AllocationCounter
 void beginCountingOnThisThread()
 {
     allocations = 0;
+    largestAllocation = 0;
     counting = true;
 }
 
@@ -54,14 +57,19 @@ size_t endCountingOnThisThread()
     counting = false;
     return allocations;
 }
+
+size_t largestAllocationCounted()
+{
+    return largestAllocation;
+}
 } // namespace hardening::AllocationCounter
 
 #if PLAUDIX_SANITIZER_OWNS_MALLOC
 namespace
 {
-void onSanitizerMalloc(const volatile void*, size_t)
+void onSanitizerMalloc(const volatile void*, size_t size)
 {
-    noteAllocation();
+    noteAllocation(size);
 }
 void onSanitizerFree(const volatile void*) {}
 
@@ -80,37 +88,37 @@ extern "C"
 
     void* malloc(size_t size)
     {
-        noteAllocation();
+        noteAllocation(size);
         return __libc_malloc(size);
     }
 
     void* calloc(size_t count, size_t size)
     {
-        noteAllocation();
+        noteAllocation(count * size);
         return __libc_calloc(count, size);
     }
 
     void* realloc(void* memory, size_t size)
     {
-        noteAllocation();
+        noteAllocation(size);
         return __libc_realloc(memory, size);
     }
 
     void* memalign(size_t alignment, size_t size)
     {
-        noteAllocation();
+        noteAllocation(size);
         return __libc_memalign(alignment, size);
     }
 
     void* aligned_alloc(size_t alignment, size_t size)
     {
-        noteAllocation();
+        noteAllocation(size);
         return __libc_memalign(alignment, size);
     }
 
     int posix_memalign(void** result, size_t alignment, size_t size)
     {
-        noteAllocation();
+        noteAllocation(size);
         void* memory = __libc_memalign(alignment, size);
         if (memory == nullptr)
             return 12; // ENOMEM

@@ -1,0 +1,138 @@
+// A WAV file that the processor refuses, offered through the window as a user would (dropped on
+// it, or picked in the load button's chooser): the window says why from the processor's own
+// guarded read and never parses the file again with a reader that allocates what its chunks claim.
+#include "AllocationCounter.h"
+#include "DialogHost.h"
+#include "EditorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using plaudix::test::pumpMessagesFor;
+using plaudix::test::pumpMessagesUntil;
+
+// Far above anything a refused file of a few hundred bytes needs, far below what its chunks claim.
+constexpr size_t kLargestAllowedAllocation = 16 * 1024 * 1024;
+
+// The real choosers, with every message kept for the test instead of shown.
+class MessageRecorder : public tavir::DialogHost
+{
+public:
+    explicit MessageRecorder(juce::Component& window) : tavir::DialogHost(&window) {}
+
+    void showMessage(juce::MessageBoxIconType, const juce::String&, const juce::String& message) override
+    {
+        messages.push_back(message);
+    }
+
+    std::vector<juce::String> messages;
+};
+
+template <typename Type> Type* findChild(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*>(child))
+            return found;
+        if (auto* deeper = findChild<Type>(*child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+juce::FileChooserDialogBox* openChooser()
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modal->getNumModalComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(modal->getModalComponent(i)))
+            return box;
+    return nullptr;
+}
+
+juce::Button* findButton(juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getButtonText() == text)
+            return button;
+        if (auto* deeper = findButton(*child, text))
+            return deeper;
+    }
+    return nullptr;
+}
+
+class RefusedSampleInEditorTest : public plaudix::test::EditorFixture
+{
+protected:
+    juce::File folder() const { return fixture.dataFolder.getRoot(); }
+
+    // A WAV file cut short inside its "LIST" chunk, which still claims its full kilobytes.
+    juce::File truncatedWithClaimingChunk() const
+    {
+        juce::MemoryOutputStream out;
+        out.write("RIFF", 4);
+        out.writeInt(0x10000);
+        out.write("WAVE", 4);
+        out.write("LIST", 4);
+        out.writeInt(0x4000000); // 64 MB claimed, 12 bytes present
+        out.write("INFOISFT", 8);
+        out.writeInt(0);
+        const auto file = folder().getChildFile("Cut Short.wav");
+        file.replaceWithData(out.getData(), out.getDataSize());
+        return file;
+    }
+};
+
+TEST_F(RefusedSampleInEditorTest, CraftedWavsDroppedOrChosenAreRefusedWithAReasonAndNoLargeAllocation)
+{
+    const juce::File fuzzInput(PLAUDIX_FUZZ_REGRESSIONS_DIR "/custom_sample_fuzzer/oom-huge-smpl-chunk.wav");
+    ASSERT_TRUE(fuzzInput.existsAsFile());
+    const auto huge = folder().getChildFile("Huge Chunk.wav");
+    ASSERT_TRUE(fuzzInput.copyFileTo(huge));
+    const juce::File refused[] = {huge, truncatedWithClaimingChunk()};
+
+    auto& window = *open().window;
+    auto recorder = std::make_unique<MessageRecorder>(window);
+    auto& messages = recorder->messages;
+    window.dialogs = std::move(recorder);
+
+    const auto dropped = [&window](const juce::File& file)
+    { window.filesDropped({file.getFullPathName()}, 100, 100); };
+    const auto chosen = [&window](const juce::File& file)
+    {
+        window.loadButton.triggerClick();
+        ASSERT_TRUE(pumpMessagesUntil([] { return openChooser() != nullptr; }, 5000));
+        auto* box = openChooser();
+        auto* browser = findChild<juce::FileBrowserComponent>(*box);
+        ASSERT_NE(browser, nullptr);
+        browser->setRoot(file.getParentDirectory());
+        browser->setFileName(file.getFileName());
+        pumpMessagesFor(20);
+        findButton(*box, "Open")->triggerClick();
+        ASSERT_TRUE(pumpMessagesUntil([] { return openChooser() == nullptr; }, 5000));
+    };
+    const std::pair<const char*, std::function<void(const juce::File&)>> routes[] = {{"dropped", dropped},
+                                                                                     {"chosen", chosen}};
+
+    for (const auto& file : refused)
+        for (const auto& [route, offer] : routes)
+        {
+            SCOPED_TRACE(file.getFileName() + " " + route);
+            messages.clear();
+            hardening::AllocationCounter::beginCountingOnThisThread();
+            offer(file);
+            pumpMessagesUntil([&messages] { return !messages.empty(); }, 5000);
+            hardening::AllocationCounter::endCountingOnThisThread();
+
+            EXPECT_LT(hardening::AllocationCounter::largestAllocationCounted(), kLargestAllowedAllocation);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(messages[0].contains("\"" + file.getFileName() + "\" cannot be read as a WAV file"))
+                << messages[0];
+            EXPECT_TRUE(processor->getCustomSamplePath().isEmpty());
+        }
+}
+} // namespace
