@@ -1,6 +1,7 @@
 // The editor on a real X window, driven by real pointer input: the corner grip's double click, a
 // knob dragged by the user, and the top bar's menus as a user sees them.
 #include "ComponentSnapshot.h"
+#include "ReferenceImages.h"
 #include "EditorFixture.h"
 #include "DataFolders.h"
 #include "MessagePump.h"
@@ -85,7 +86,8 @@ TEST_F(EditorInputTest, TopBarMenusAsTheUserSeesThem)
         input.click(e.window->logoButton, {100, 20});
         ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
         pumpMessagesFor(150);
-        plaudix::test::saveArtefact(plaudix::test::snapshotOf(e), "editor-links-menu-" + suffix);
+        EXPECT_TRUE(
+            plaudix::test::matchesReference(plaudix::test::snapshotOf(e), "editor-links-menu-" + suffix));
         const auto links = menuWindows()[0]->getBoundsInParent();
         EXPECT_GE(links.getY(), e.window->logoButton.getBottom() - 2) << "opens below the logo area";
         juce::PopupMenu::dismissAllActiveMenus();
@@ -94,7 +96,8 @@ TEST_F(EditorInputTest, TopBarMenusAsTheUserSeesThem)
         input.click(e.window->presetBox, {80, 12});
         ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
         pumpMessagesFor(150);
-        plaudix::test::saveArtefact(plaudix::test::snapshotOf(e), "editor-preset-menu-" + suffix);
+        EXPECT_TRUE(
+            plaudix::test::matchesReference(plaudix::test::snapshotOf(e), "editor-preset-menu-" + suffix));
         juce::PopupMenu::dismissAllActiveMenus();
         ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().isEmpty(); }, 5000));
         editor.reset();

@@ -1,4 +1,5 @@
 #include <ComponentSnapshot.h>
+#include <ReferenceImages.h>
 #include <DragDropRect.h>
 #include <MouseEvents.h>
 #include <Pad.h>
@@ -102,11 +103,11 @@ TEST(EditorWidgetsArtefactTest, DropZoneAndPadOnTheWindowArtwork)
     Pad pad;
     window.addAndMakeVisible(pad);
     pad.setBounds(9, 344, 602, 134);
-    EXPECT_TRUE(saveArtefact(snapshotOf(window), "pad").existsAsFile());
+    EXPECT_TRUE(matchesReference(snapshotOf(window), "pad"));
 
     DragDropRect dropZone;
     window.addAndMakeVisible(dropZone);
     dropZone.setBounds(window.getLocalBounds());
-    EXPECT_TRUE(saveArtefact(snapshotOf(window), "drop-zone").existsAsFile());
+    EXPECT_TRUE(matchesReference(snapshotOf(window), "drop-zone"));
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The options menu and the panels it and the bell open, as a user sees them on a real X window:
 // screenshots at 1x and 2x for eyes, and the checks that a user's pointer can reach them.
 #include "ComponentSnapshot.h"
+#include "ReferenceImages.h"
 #include "EditorFixture.h"
 #include "MessagePump.h"
 #include "PlaudixEditor.h"
@@ -40,8 +41,8 @@ protected:
     void screenshot(const juce::String& name)
     {
         pumpMessagesFor(150);
-        plaudix::test::saveArtefact(plaudix::test::snapshotOf(*editor),
-                                    name + (GetParam() == 1.0 ? "-1x" : "-2x"));
+        EXPECT_TRUE(plaudix::test::matchesReference(plaudix::test::snapshotOf(*editor),
+                                                    name + (GetParam() == 1.0 ? "-1x" : "-2x")));
     }
 
     plaudix::test::XTestInput input;

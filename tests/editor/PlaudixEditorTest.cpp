@@ -1,6 +1,7 @@
 // The editor a host opens: the window's layout at its design size, the shell's scaling and timed
 // save, and the paths from the controls to the processor that the generic editor used to give.
 #include "ComponentSnapshot.h"
+#include "ReferenceImages.h"
 #include "DataFolders.h"
 #include "DesktopLauncher.h"
 #include "EditorFixture.h"
@@ -449,10 +450,10 @@ TEST_F(EditorTest, SnapshotsAtOneAndTwiceTheDesignSize)
     auto& e = open();
     pumpMessagesFor(100);
     const auto oneX = plaudix::test::snapshotOf(e);
-    plaudix::test::saveArtefact(oneX, "editor-1x");
+    EXPECT_TRUE(plaudix::test::matchesReference(oneX, "editor-1x"));
     e.setSize(1240, 970);
     const auto twoX = plaudix::test::snapshotOf(e);
-    plaudix::test::saveArtefact(twoX, "editor-2x");
+    EXPECT_TRUE(plaudix::test::matchesReference(twoX, "editor-2x"));
     EXPECT_EQ(twoX.getWidth(), 1240);
 
     // The artwork fills the window: no corner shows the editor's own fill.

@@ -1,5 +1,6 @@
 #include <AboutWindow.h>
 #include <ComponentSnapshot.h>
+#include <ReferenceImages.h>
 #include <MessagePump.h>
 #include <MouseEvents.h>
 #include <Recorders.h>
@@ -273,13 +274,12 @@ TEST_F(AboutWindowTest, ArtefactsShowThePanelWithAndWithoutTheBubble)
     backdrop.addChildComponent(window);
     window.setBounds(backdrop.getLocalBounds());
     showAndWaitForFadeIn(1);
-    EXPECT_TRUE(saveArtefact(snapshotOf(backdrop), "about-window").existsAsFile());
+    EXPECT_TRUE(matchesReference(snapshotOf(backdrop), "about-window"));
 
     for (int i = 0; i < 6; ++i)
         click(onLogo);
     ASSERT_TRUE(pumpMessagesUntil([this] { return bubble().getAlpha() == 1.0f; }, 3000));
-    EXPECT_TRUE(saveArtefact(snapshotOf(backdrop, {panelX - 10, panelY - 10, 260, 328}, 2.0f),
-                             "about-window-bubble-2x")
-                    .existsAsFile());
+    EXPECT_TRUE(matchesReference(snapshotOf(backdrop, {panelX - 10, panelY - 10, 260, 328}, 2.0f),
+                                 "about-window-bubble-2x"));
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include <ComponentSnapshot.h>
+#include <ReferenceImages.h>
 #include <DesktopLauncher.h>
 #include <MessagePump.h>
 #include <MouseEvents.h>
@@ -282,15 +283,14 @@ TEST_F(NotificationWindowTest, ArtefactShowsThePanelWithEntriesUnderTheBell)
     showAndWaitForFadeIn(1);
     entry(1).mouseEnter(leftPressAt(entry(1), {5, 30}));
 
-    EXPECT_TRUE(saveArtefact(snapshotOf(backdrop), "notification-window-three-entries").existsAsFile());
-    EXPECT_TRUE(saveArtefact(snapshotOf(backdrop, {200, 0, 420, 200}, 2.0f), "notification-window-panel-2x")
-                    .existsAsFile());
+    EXPECT_TRUE(matchesReference(snapshotOf(backdrop), "notification-window-three-entries"));
+    EXPECT_TRUE(
+        matchesReference(snapshotOf(backdrop, {200, 0, 420, 200}, 2.0f), "notification-window-panel-2x"));
 
     window.clearEntries();
     window.addEntry("No news", "There is nothing new at the moment. Check back soon.", "#", "status");
     window.showNotifications(1);
     EXPECT_TRUE(
-        saveArtefact(snapshotOf(backdrop, {200, 0, 420, 200}, 2.0f), "notification-window-one-entry-2x")
-            .existsAsFile());
+        matchesReference(snapshotOf(backdrop, {200, 0, 420, 200}, 2.0f), "notification-window-one-entry-2x"));
 }
 } // namespace

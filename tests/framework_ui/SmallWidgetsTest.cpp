@@ -1,4 +1,5 @@
 #include <ComponentSnapshot.h>
+#include <ReferenceImages.h>
 #include <LoadingOverlay.h>
 #include <MouseEvents.h>
 #include <Recorders.h>
@@ -84,7 +85,7 @@ TEST(LoadingOverlayTest, ArtefactShowsTheOverlayOnTheWindowArtwork)
     window.addAndMakeVisible(overlay);
     overlay.setBounds(window.getLocalBounds());
     overlay.dots = "..";
-    EXPECT_TRUE(saveArtefact(snapshotOf(window), "loading-overlay").existsAsFile());
+    EXPECT_TRUE(matchesReference(snapshotOf(window), "loading-overlay"));
 }
 
 TEST(TavirBubbleTest, StartsHiddenAndTransparentAndIgnoresClicksUntilFadedIn)
@@ -212,7 +213,7 @@ TEST(TavirTopNotificationAmountTest, DrawsNothingAtZeroAndTheCountOnRedAboveIt)
     EXPECT_GT(countPixelsNear(one, {2, 2, 7, 12}, juce::Colour(0xFFF2F2F2), 40), 3);
     EXPECT_EQ(one.getPixelAt(0, 8).getAlpha(), 0);
     EXPECT_EQ(one.getPixelAt(10, 8).getAlpha(), 0);
-    saveArtefact(snapshotOf(badge, 4.0f), "notification-badge-4x");
+    EXPECT_TRUE(matchesReference(snapshotOf(badge, 4.0f), "notification-badge-4x"));
 }
 
 TEST(TopBarDecorationTest, ArtefactShowsBothTopBoxesAndTheBadgeOnTheWindowArtwork)
@@ -236,6 +237,6 @@ TEST(TopBarDecorationTest, ArtefactShowsBothTopBoxesAndTheBadgeOnTheWindowArtwor
     badge.count = 1;
 
     const auto strip = snapshotOf(window, {200, 0, 420, 48}, 2.0f);
-    EXPECT_TRUE(saveArtefact(strip, "top-boxes-2x").existsAsFile());
+    EXPECT_TRUE(matchesReference(strip, "top-boxes-2x"));
 }
 } // namespace

@@ -12,8 +12,8 @@ namespace plaudix::test
 // differingShare of its pixels do.
 struct ReferenceTolerance
 {
-    int channelTolerance = 32;
-    double differingShare = 0.002;
+    int channelTolerance = 24;
+    double differingShare = 0.0002;
 };
 
 // Compares image with the committed reference tests/references/<name>.png. The screenshot is always
