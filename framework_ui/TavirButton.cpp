@@ -1,6 +1,6 @@
 #include "TavirButton.h"
 
-#include "LiveModifiers.h"
+#include "PressModifiers.h"
 #include "ParameterLock.h"
 
 namespace tavir
@@ -142,7 +142,7 @@ void TavirButton::paintButton(juce::Graphics& g, bool, bool)
 
 void TavirButton::mouseDown(const juce::MouseEvent& e)
 {
-    const auto mods = liveModifiers(leftHanded);
+    const auto mods = pressModifiers(e, leftHanded);
     if (mods.isRightButtonDown() || mods.isCtrlDown())
     {
         if (lockEnabled)
@@ -158,7 +158,8 @@ void TavirButton::mouseDown(const juce::MouseEvent& e)
 
 void TavirButton::mouseUp(const juce::MouseEvent& e)
 {
-    const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
+    // The buttons as they were before this release (see PressModifiers.h).
+    const auto mods = e.mods;
     if (!(mods.isRightButtonDown() || mods.isCtrlDown()) && !getClickingTogglesState())
         startTimer(kReleaseMs);
     juce::ImageButton::mouseUp(e);

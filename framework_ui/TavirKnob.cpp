@@ -1,6 +1,6 @@
 #include "TavirKnob.h"
 
-#include "LiveModifiers.h"
+#include "PressModifiers.h"
 #include "ParameterLock.h"
 
 #include <cmath>
@@ -131,7 +131,7 @@ void TavirKnob::mouseDown(const juce::MouseEvent& e)
 {
     mouseHeld = true;
     pressWentToSlider = false;
-    const auto mods = liveModifiers(leftHanded);
+    const auto mods = pressModifiers(e, leftHanded);
 
     if (mods.isAltDown())
     {
@@ -180,10 +180,9 @@ void TavirKnob::mouseDrag(const juce::MouseEvent& e)
     if (!pressWentToSlider)
         return;
 
-    const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
     juce::Slider::mouseDrag(e);
 
-    if (displayMode == bubbleMode && !mods.isShiftDown())
+    if (displayMode == bubbleMode && !e.mods.isShiftDown())
         updateBubble();
     if (editValueEnabled)
         closeEditBox();

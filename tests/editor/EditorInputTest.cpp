@@ -10,6 +10,7 @@
 #include "Recorders.h"
 #include "SettingsKeys.h"
 #include "WavFiles.h"
+#include "WindowManagerGrab.h"
 #include "XTestInput.h"
 
 #include <X11/keysym.h>
@@ -181,5 +182,71 @@ TEST_F(EditorInputTest, HoveringTheLoadButtonShowsTheCustomSamplesName)
     EXPECT_EQ(label.getY(), 310);
     input.moveTo(*e.window, {20, 200});
     EXPECT_TRUE(pumpMessagesUntil([&] { return !label.isVisible(); }, 2000));
+}
+
+// A tap on a top-bar button (move, press and release at once, as a touchpad tap or
+// `xdotool mousemove X Y click 1` sends them) acts once, however its events reach JUCE: straight
+// from the server, or held by a window manager that focuses on click and passed on while JUCE
+// handles the move, as openbox does around a host's plug-in window.
+TEST_F(EditorInputTest, ATapOnATopBarButtonActsOnce)
+{
+    class ClickCounter : public juce::Button::Listener
+    {
+    public:
+        void buttonClicked(juce::Button*) override { ++clicks; }
+        int clicks = 0;
+    };
+    const auto modalWindows = []
+    { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+
+    const auto folder = tavir::getPresetsFolder(processor->globalSettings);
+    ASSERT_TRUE(folder.createDirectory());
+    for (const auto* name : {"A.mvp", "B.mvp", "C.mvp"})
+        ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile(name)).wasOk());
+    processor->setPresetName(folder.getChildFile("A.mvp").getFullPathName());
+    auto& w = *show(1.0).window;
+
+    struct Case
+    {
+        const char* what;
+        tavir::TavirButton* button;
+        const char* presetAfter;
+        bool opensADialog;
+    };
+    const Case cases[] = {
+        {"next preset steps once", &w.nextPresetButton, "B.mvp", false},
+        {"previous preset steps once", &w.prevPresetButton, "A.mvp", false},
+        {"save opens one chooser", &w.savePresetButton, "A.mvp", true},
+        {"delete asks once", &w.deletePresetButton, "A.mvp", true},
+        {"the randomiser rolls once", &w.randomizeButton, "A.mvp", false},
+    };
+
+    for (const auto arrival : plaudix::test::tapArrivals)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.what) + ", " + plaudix::test::describe(arrival));
+            ClickCounter counter;
+            c.button->addListener(&counter);
+
+            // Each tap comes from a rest on a blank stretch of the panel.
+            input.moveTo(w, {12, 200});
+            const auto centre = c.button->getLocalBounds().getCentre();
+            plaudix::test::tap(input, arrival, *c.button, centre);
+            if (c.opensADialog)
+                pumpMessagesUntil([&] { return modalWindows() > 0; }, 3000);
+            pumpMessagesFor(100);
+
+            EXPECT_EQ(counter.clicks, 1);
+            EXPECT_EQ(juce::File(processor->getPresetName()).getFileName(), c.presetAfter);
+            EXPECT_EQ(modalWindows(), c.opensADialog ? 1 : 0);
+
+            // Cancelled: nothing is saved or deleted.
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            pumpMessagesUntil([&] { return modalWindows() == 0; }, 3000);
+            c.button->removeListener(&counter);
+        }
+    }
+    EXPECT_TRUE(folder.getChildFile("A.mvp").existsAsFile());
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "ComponentSnapshot.h"
 #include "InputTestSupport.h"
 #include "ParameterHost.h"
+#include "WindowManagerGrab.h"
 
 #include <EmbeddedResources.h>
 #include <TavirButton.h>
@@ -165,5 +166,55 @@ TEST_F(ButtonInputTest, LockMenuLocksABoundButtonDrawnAtTwiceItsSize)
     const auto lockedCorner = plaudix::test::snapshotOf(window, corner);
     EXPECT_GT(plaudix::test::countDifferingPixels(unlockedCorner, lockedCorner, lockedCorner.getBounds(), 30),
               40);
+}
+
+// A tap (move, press and release at once) is one click, one toggle or one menu however its events
+// reach JUCE: straight from the server, or held by a window manager that focuses on click and
+// passed on while JUCE handles the move.
+TEST_F(ButtonInputTest, ATapIsOneClickOrOneMenuHoweverItsEventsArrive)
+{
+    struct Case
+    {
+        const char* what;
+        tavir::TavirButton* button;
+        XTestInput::Button mouseButton;
+        int mods;
+        bool menu;
+    };
+    const Case cases[] = {
+        {"action: a tap triggers once", &action, XTestInput::left, 0, false},
+        {"bound: a tap toggles once", &bound, XTestInput::left, 0, false},
+        {"bound: a right tap opens one menu", &bound, XTestInput::right, 0, true},
+        {"bound: a ctrl-tap opens one menu", &bound, XTestInput::left, juce::ModifierKeys::ctrlModifier,
+         true},
+    };
+
+    for (const auto arrival : plaudix::test::tapArrivals)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.what) + ", " + plaudix::test::describe(arrival));
+            auto& button = *c.button;
+            const bool wasOn = button.getToggleState();
+            clicks.clicks = 0;
+
+            // Each tap comes from a rest on the window beside the buttons.
+            input.moveTo(window, {20, 20});
+            plaudix::test::tap(input, arrival, button, {15, 15}, c.mouseButton, juce::ModifierKeys(c.mods));
+            pumpMessagesFor(30);
+
+            EXPECT_EQ(window.openMenus().size(), c.menu ? 1 : 0);
+            EXPECT_EQ(clicks.clicks, c.menu ? 0 : 1);
+            if (&button == &bound)
+            {
+                EXPECT_EQ(bound.getToggleState(), c.menu ? wasOn : !wasOn);
+            }
+
+            juce::PopupMenu::dismissAllActiveMenus();
+            pumpMessagesUntil([this] { return !action.getToggleState() && window.openMenus().isEmpty(); },
+                              2000);
+        }
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 } // namespace

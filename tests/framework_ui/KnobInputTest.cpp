@@ -1,6 +1,7 @@
 #include "ComponentSnapshot.h"
 #include "InputTestSupport.h"
 #include "ParameterHost.h"
+#include "WindowManagerGrab.h"
 
 #include <EmbeddedResources.h>
 #include <TavirKnob.h>
@@ -404,6 +405,45 @@ TEST_F(KnobInputTest, LockMenuLocksAndUnlocksAndDropsResultsForADeletedKnob)
     input.tapKey(XK_Return);
     EXPECT_TRUE(pumpMessagesUntil([this] { return window.openMenus().isEmpty(); }, 3000));
     pumpMessagesFor(50);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A right tap (move, press and release at once) opens one menu and leaves the value, however its
+// events reach JUCE: straight from the server, or held by a window manager that focuses on click
+// and passed on while JUCE handles the move.
+TEST_F(KnobInputTest, ARightTapOpensOneMenuHoweverItsEventsArrive)
+{
+    struct Case
+    {
+        const char* what;
+        bool leftHanded;
+        XTestInput::Button button;
+    };
+    const Case cases[] = {
+        {"right tap", false, XTestInput::right},
+        {"left-handed: left tap", true, XTestInput::left},
+    };
+
+    for (const auto arrival : plaudix::test::tapArrivals)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.what) + ", " + plaudix::test::describe(arrival));
+            knob.leftHanded = c.leftHanded;
+            setStart();
+            plaudix::test::GestureRecorder gestures(*host.amount);
+
+            input.moveTo(window, {20, 20});
+            plaudix::test::tap(input, arrival, knob, centre(), c.button);
+            pumpMessagesFor(30);
+
+            EXPECT_EQ(window.openMenus().size(), 1);
+            EXPECT_NEAR(knob.getValue(), kStart, 1.0e-6);
+            EXPECT_EQ(gestures.count(plaudix::test::GestureRecorder::Kind::begin), 0);
+            EXPECT_FALSE(knob.mouseHeld);
+            settle();
+        }
+    }
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 } // namespace

@@ -139,6 +139,17 @@ void XTestInput::doubleClick(juce::Component& component, juce::Point<int> localP
     sync();
 }
 
+void XTestInput::instantClick(juce::Component& component, juce::Point<int> localPosition, Button button,
+                              juce::ModifierKeys mods)
+{
+    ScopedModifiers held(*this, mods);
+    const auto at = component.localPointToGlobal(localPosition);
+    XTestFakeMotionEvent(asDisplay(display), -1, at.x, at.y, CurrentTime);
+    sendButton(button, true);
+    sendButton(button, false);
+    sync();
+}
+
 void XTestInput::drag(juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps,
                       Button button, juce::ModifierKeys mods)
 {

@@ -60,6 +60,11 @@ public:
     void click(juce::Component& component, juce::Point<int> localPosition, Button button = left,
                juce::ModifierKeys mods = {});
     void doubleClick(juce::Component& component, juce::Point<int> localPosition);
+    // Move, press and release sent with no wait between them, as a touchpad tap, a flick or
+    // `xdotool mousemove X Y click 1` sends them: by the time JUCE takes the press in, the server
+    // has handled the release too.
+    void instantClick(juce::Component& component, juce::Point<int> localPosition, Button button = left,
+                      juce::ModifierKeys mods = {});
 
     // Press at from, move to to in steps, release there.
     void drag(juce::Component& component, juce::Point<int> from, juce::Point<int> to, int steps = 8,
