@@ -11,11 +11,12 @@ PlaudixEditor::PlaudixEditor(PlaudixProcessor& processorToUse)
     if (auto* aspectConstrainer = getConstrainer())
         aspectConstrainer->setFixedAspectRatio(kAspectRatio);
 
-    const double scale = processor.windowScale;
-    setSize(static_cast<int>(scale * kDesignWidth), static_cast<int>(kDesignHeight * scale));
+    const auto size = WindowLayout::editorSizeAt(processor.windowScale);
+    setSize(size.x, size.y);
     setOpaque(true);
 
-    window = std::make_unique<PlaudixPluginWindow>(processor, *this);
+    window = std::make_unique<PlaudixPluginWindow>(processor);
+    window->resizeEditor = [this](int width, int height) { setSize(width, height); };
     addAndMakeVisible(*window);
     // Keys reach the top-level component when nothing inside has the focus, as in a host that
     // gives the plug-in's window the keyboard without a click on a control.
@@ -23,9 +24,9 @@ PlaudixEditor::PlaudixEditor(PlaudixProcessor& processorToUse)
 
     applyScale();
 
+    // Only the grip's double click matters to the editor; the window's own clicks never do.
     if (resizableCorner != nullptr)
         resizableCorner->addMouseListener(this, true);
-    window->addMouseListener(this, true);
 }
 
 PlaudixEditor::~PlaudixEditor()

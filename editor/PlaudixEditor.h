@@ -17,8 +17,8 @@ class PlaudixProcessor;
 class PlaudixEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
-    static constexpr int kDesignWidth = PlaudixPluginWindow::kDesignWidth;
-    static constexpr int kDesignHeight = PlaudixPluginWindow::kDesignHeight;
+    static constexpr int kDesignWidth = WindowLayout::kWidth;
+    static constexpr int kDesignHeight = WindowLayout::kHeight;
     static constexpr double kAspectRatio = 1.2783505154639174;
     static constexpr int kMinimumWidth = 310;
     static constexpr int kMinimumHeight = 242;

@@ -1,52 +1,16 @@
 #include "PlaudixPluginWindow.h"
 
-#include "PlaudixEditor.h"
 #include "PlaudixProcessor.h"
 #include "SettingsKeys.h"
 #include "TavirLookAndFeel.h"
 
 namespace
 {
+namespace Layout = WindowLayout;
+
 constexpr int kLockRestoreDelayMs = 1000;
-
-constexpr int kStandardKnobFrames = 129;
-constexpr int kSteppedKnobFrames = 7;
-constexpr int kSliderFrames = 4;
-
-constexpr float kBubbleOffsetX = 1.0f;
-constexpr float kBubbleOffsetY = -8.0f;
-constexpr float kBubbleAlpha = 0.95f;
-// The filmstrips and the load button's images are drawn at twice the display resolution.
-constexpr int kImageScale = 2;
-
+constexpr int kParameterNameLength = 50;
 const juce::Colour kCaptionColour = juce::Colour(0xFFA4A8AD).brighter(0.1f);
-constexpr juce::uint32 kCustomCaptionColour = 0xFF08080A;
-constexpr juce::uint32 kSampleLabelText = 0xFFBABABA;
-constexpr juce::uint32 kSampleLabelBackground = 0xFF20201F;
-constexpr juce::uint32 kSampleLabelOutline = 0xFF919191;
-
-struct RangeCaptions
-{
-    const char* name;
-    const char* leftEnd;
-    int leftInset;
-    const char* rightEnd;
-    int rightInset;
-    int lift;
-};
-
-// Knob names and range ends, in the order of the knobs they stand under (the knobs with captions
-// of knobList, skipping Source).
-constexpr RangeCaptions kCaptions[] = {
-    {"FREQUENCY", "500Hz", 24, "12kHz", 17, 13},
-    {"GAIN", "0dB", 20, "6dB", 19, 13},
-    {"DECAY", "0ms", 20, "2sec", 18, 13},
-    {"REVERB", "0%", 19, "100%", 17, 13},
-    {"AMOUNT", "1", 15, "7", 23, 12},
-    {"RATE", "0ms", 20, "30ms", 17, 12},
-    {"RANDOMNESS", "0%", 19, "100%", 17, 12},
-    {"GAIN", "-inf", 20, "6dB", 19, 12},
-};
 
 void setSourceInOneGesture(juce::AudioProcessorParameter* source, float value)
 {
@@ -56,40 +20,51 @@ void setSourceInOneGesture(juce::AudioProcessorParameter* source, float value)
     source->setValueNotifyingHost(value);
     source->endChangeGesture();
 }
+
+const juce::Image& filmstripFor(const SharedData::Images& images, Layout::Filmstrip filmstrip)
+{
+    switch (filmstrip)
+    {
+    case Layout::Filmstrip::steppedKnob:
+        return images.steppedKnob;
+    case Layout::Filmstrip::slider:
+        return images.slider;
+    case Layout::Filmstrip::standardKnob:
+        break;
+    }
+    return images.standardKnob;
+}
 } // namespace
 
-PlaudixPluginWindow::PlaudixPluginWindow(PlaudixProcessor& processorToUse, PlaudixEditor& owningEditor)
-    : processor(&processorToUse), editor(&owningEditor),
-      lockMarksVersion(processorToUse.lockedParametersVersion.load(std::memory_order_relaxed))
+PlaudixPluginWindow::PlaudixPluginWindow(PlaudixProcessor& processorToUse)
+    : processor(&processorToUse), dialogs(std::make_unique<tavir::DialogHost>(this)),
+      lockMarksVersion(processorToUse.lockedParametersVersion.load(std::memory_order_relaxed)),
+      topBar(processorToUse, *this)
 {
     loadingOverlay.setAlwaysOnTop(true);
     pad.setInterceptsMouseClicks(false, false);
+    backgroundImage.setComponentID("background");
+    // The top bar's menus open over the whole window, not clipped to the bar.
+    tavir::TavirLookAndFeel::hostMenusIn(*this);
+    customSample.onLoadClicked = [this] { chooseCustomSample(); };
 
-    openGLContext.setRenderer(this);
+    // JUCE draws the component tree into the context itself; the window needs no renderer.
     openGLContext.setMultisamplingEnabled(true);
     if (globalSettings.getMakerBool(tavir::SettingsKeys::accelerateGui, false))
         openGLContext.attachTo(*getTopLevelComponent());
-    if (auto* peer = getPeer())
-        peer->setCurrentRenderingEngine(0);
 
-    setSize(kDesignWidth, kDesignHeight);
+    setSize(Layout::kWidth, Layout::kHeight);
     setOpaque(true);
 
     loadTopBarImages();
     initTopBar();
     initUI();
     initMorePopupMenu();
-
-    auto* sharedLookAndFeel = processor->lookAndFeel.get();
-    linksPopupMenu.setLookAndFeel(sharedLookAndFeel);
-    morePopupMenu.setLookAndFeel(sharedLookAndFeel);
+    morePopupMenu.setLookAndFeel(processor->lookAndFeel.get());
 
     addKeyListener(this);
     startTimer(refreshTimerId, processor->uiRefreshIntervalMs);
-
-    customSampleIndex = 0;
     scanCustomSampleFolder();
-    sampleLabelCountdown = 0;
 
     for (auto* overlay : std::initializer_list<juce::Component*>{&aboutWindow, &notificationWindow, &dropZone,
                                                                  &loadingOverlay})
@@ -98,14 +73,13 @@ PlaudixPluginWindow::PlaudixPluginWindow(PlaudixProcessor& processorToUse, Plaud
         overlay->setBounds(getLocalBounds());
     }
 
-    setLookAndFeel(sharedLookAndFeel);
+    setLookAndFeel(processor->lookAndFeel.get());
 }
 
 PlaudixPluginWindow::~PlaudixPluginWindow()
 {
-    juce::PopupMenu::dismissAllActiveMenus();
+    dismissOwnMenus();
     setLookAndFeel(nullptr);
-    linksPopupMenu.setLookAndFeel(nullptr);
     morePopupMenu.setLookAndFeel(nullptr);
     if (processor->sharedData != nullptr)
         processor->sharedData->clearCompletion(this);
@@ -115,95 +89,107 @@ PlaudixPluginWindow::~PlaudixPluginWindow()
     stopTimer(lockRestoreTimerId);
 }
 
+void PlaudixPluginWindow::dismissOwnMenus()
+{
+    // Menus open inside the window (the look-and-feel puts them there), as JUCE's components named
+    // "menu"; ending their modal state lets JUCE delete them with their callbacks unanswered. Menus
+    // that other instances of the plug-in have open stay open.
+    for (auto* child : juce::Array<juce::Component*>(getChildren().data(), getNumChildComponents()))
+        if (child->getName() == "menu" && child->isCurrentlyModal(false))
+        {
+            child->setVisible(false);
+            child->exitModalState(0);
+        }
+}
+
+void PlaudixPluginWindow::loadTopBarImages()
+{
+    topBar.loadImages();
+}
+
+void PlaudixPluginWindow::initTopBar()
+{
+    knobList.clearQuick();
+    knobList.minimiseStorageOverheads();
+
+    addAndMakeVisible(backgroundImage);
+    backgroundImage.setImage(processor->sharedData->getImages().background);
+    backgroundImage.setBounds(getLocalBounds());
+    backgroundImage.setInterceptsMouseClicks(false, false);
+
+    addAndMakeVisible(topBar);
+    topBar.build();
+    const auto anchor = topBar.getNotificationAnchor();
+    notificationWindow.setAnchor(anchor.x, anchor.y);
+}
+
 void PlaudixPluginWindow::initUI()
 {
     setUpKnobs();
-    setUpLoadButton();
     addAndMakeVisible(pad);
-    pad.setBounds(9, 344, 602, 134);
+    pad.setBounds(Layout::kPad);
+    const auto images = processor->sharedData->getImages();
+    addAndMakeVisible(customSample);
+    customSample.build(images.buttonOff, images.buttonOn, processor->leftHandedMouse);
     setUpKnobDisplays();
     startTimer(lockRestoreTimerId, kLockRestoreDelayMs);
     createCaptions();
-    styleCaptions();
-    setUpCustomSampleLabel();
+    updateCustomSampleLabel();
+}
+
+PlaudixPluginWindow::KnobBinding PlaudixPluginWindow::knobFor(const juce::String& parameterName)
+{
+    const KnobBinding knobs[] = {{toneFreqKnob, processor->toneFreqParam},
+                                 {toneGainKnob, processor->toneGainParam},
+                                 {decayKnob, processor->decayParam},
+                                 {sourceKnob, processor->sourceParam},
+                                 {reverbKnob, processor->reverbParam},
+                                 {repetitionsAmountKnob, processor->repetitionsAmountParam},
+                                 {repetitionsRateKnob, processor->repetitionsRateParam},
+                                 {randomnessKnob, processor->randomnessParam},
+                                 {gainKnob, processor->gainParam}};
+    for (const auto& binding : knobs)
+        if (binding.parameter != nullptr && binding.parameter->getName(kParameterNameLength) == parameterName)
+            return binding;
+    jassertfalse; // the layout names a parameter the processor does not have
+    return knobs[0];
 }
 
 void PlaudixPluginWindow::setUpKnobs()
 {
     const auto images = processor->sharedData->getImages();
-    struct KnobPlace
+    for (const auto& place : Layout::kKnobs)
     {
-        tavir::TavirKnob& knob;
-        tavir::TavirParameterFloat* parameter;
-        const juce::Image& filmstrip;
-        int frames;
-        int x;
-        int y;
-    };
-    const KnobPlace places[] = {
-        {toneFreqKnob, processor->toneFreqParam, images.standardKnob, kStandardKnobFrames, 29, 85},
-        {toneGainKnob, processor->toneGainParam, images.standardKnob, kStandardKnobFrames, 161, 85},
-        {decayKnob, processor->decayParam, images.standardKnob, kStandardKnobFrames, 292, 85},
-        {sourceKnob, processor->sourceParam, images.slider, kSliderFrames, 416, 74},
-        {reverbKnob, processor->reverbParam, images.standardKnob, kStandardKnobFrames, 512, 85},
-        {repetitionsAmountKnob, processor->repetitionsAmountParam, images.steppedKnob, kSteppedKnobFrames, 29,
-         225},
-        {repetitionsRateKnob, processor->repetitionsRateParam, images.standardKnob, kStandardKnobFrames, 161,
-         225},
-        {randomnessKnob, processor->randomnessParam, images.standardKnob, kStandardKnobFrames, 292, 225},
-        {gainKnob, processor->gainParam, images.standardKnob, kStandardKnobFrames, 512, 225},
-    };
-
-    for (const auto& place : places)
-    {
-        knobList.add(&place.knob);
-        addAndMakeVisible(place.knob);
+        const auto binding = knobFor(place.parameterName);
+        knobList.add(&binding.knob);
+        addAndMakeVisible(binding.knob);
         // The loader replaces its images rather than changing them, so the knob's handle keeps the
         // pixels it was given.
-        place.knob.setup(place.parameter, place.filmstrip, place.frames, place.x, place.y,
-                         juce::Slider::RotaryHorizontalVerticalDrag);
+        binding.knob.setup(binding.parameter, filmstripFor(images, place.filmstrip), place.frames,
+                           place.topLeft.x, place.topLeft.y, juce::Slider::RotaryHorizontalVerticalDrag);
     }
+    // The selector stops at its four sources; the amount at its seven layers.
     sourceKnob.setKnobRange(0.0, 1.0, 0.25);
     repetitionsAmountKnob.setKnobRange(0.0, 0.6, 0.1);
-}
-
-void PlaudixPluginWindow::setUpLoadButton()
-{
-    const auto images = processor->sharedData->getImages();
-    addAndMakeVisible(loadButton);
-    loadButton.setupWithParameter(nullptr, images.buttonOff, images.buttonOn, 408, 220);
-    loadButton.setClickingTogglesState(false);
-    loadButton.removeListener(this);
-    loadButton.addListener(this);
-    loadButton.halveBounds();
 }
 
 void PlaudixPluginWindow::setUpKnobDisplays()
 {
     for (auto* knob : knobList)
     {
-        knob->displayMode = tavir::TavirKnob::bubbleMode;
-        knob->addBubbleToOwner = true;
-        knob->owner = this;
-        knob->bubbleOffsetX = kBubbleOffsetX;
-        knob->bubbleOffsetY = kBubbleOffsetY;
-        knob->bubbleAlpha = kBubbleAlpha;
-        knob->imageScale = kImageScale;
+        knob->showValueInBubble(*this, Layout::kBubbleOffset, Layout::kBubbleAlpha);
+        knob->setImageScale(Layout::kImageScale);
         // A repeated layout must not call the window twice per change.
         knob->removeListener(this);
         knob->addListener(this);
         knob->removeActionListener(this);
         knob->addActionListener(this);
-        knob->setScaledBounds(knob->getX(), knob->getY());
         knob->attachLockOverlay();
-        knob->leftHanded = processor->leftHandedMouse;
+        knob->setLeftHanded(processor->leftHandedMouse);
     }
-
-    sourceKnob.displayMode = tavir::TavirKnob::plainMode;
-    sourceKnob.addBubbleToOwner = false;
-    sourceKnob.editValueEnabled = false;
-    sourceKnob.owner = nullptr;
-    loadButton.leftHanded = processor->leftHandedMouse;
+    // The selector's picture says which source plays; it has no value to type either.
+    sourceKnob.showNoValue();
+    sourceKnob.setEditValueEnabled(false);
 }
 
 void PlaudixPluginWindow::createCaptions()
@@ -221,81 +207,42 @@ void PlaudixPluginWindow::createCaptions()
         return label;
     };
 
-    add(titleCaptions, "TONE", {110, 52, 50, 24});
-    add(titleCaptions, "SOURCE", {407, 54, 70, 24});
-    add(titleCaptions, "REPETITIONS", {74, 194, 120, 24});
+    for (const auto& title : Layout::kSectionTitles)
+        add(titleCaptions, title.text, title.bounds);
 
-    const tavir::TavirKnob* captionedKnobs[] = {
-        &toneFreqKnob,          &toneGainKnob,        &decayKnob,      &reverbKnob,
-        &repetitionsAmountKnob, &repetitionsRateKnob, &randomnessKnob, &gainKnob};
-    for (size_t i = 0; i < std::size(kCaptions); ++i)
+    for (const auto& captions : Layout::kKnobCaptions)
     {
-        const auto k = captionedKnobs[i]->getBounds();
-        const auto& c = kCaptions[i];
-        add(nameCaptions, c.name, {k.getX() - 10, k.getBottom() + 4, k.getWidth() + 20, 24});
-        add(rangeCaptions, c.leftEnd, {k.getX() - c.leftInset, k.getBottom() - c.lift, 40, 20});
-        add(rangeCaptions, c.rightEnd, {k.getRight() - c.rightInset, k.getBottom() - c.lift, 40, 20});
+        const auto knob = knobFor(captions.parameterName).knob.getBounds();
+        add(nameCaptions, captions.name, Layout::nameCaptionUnder(knob));
+        add(rangeCaptions, captions.leftEnd, Layout::leftEndBeside(knob, captions));
+        add(rangeCaptions, captions.rightEnd, Layout::rightEndBeside(knob, captions));
     }
 
-    struct SourceChoice
+    for (const auto& choice : Layout::kSourceChoices)
     {
-        const char* text;
-        juce::Rectangle<int> bounds;
-        float value;
-    };
-    const SourceChoice choices[] = {{"808", {390, 83, 35, 24}, 1.0f},
-                                    {"909", {463, 117, 35, 24}, 0.7f},
-                                    {"PX2", {389, 150, 35, 24}, 0.4f}};
-    for (size_t i = 0; i < std::size(choices); ++i)
-    {
-        auto* label = add(sourceCaptions, choices[i].text, choices[i].bounds);
-        const float value = choices[i].value;
-        label->onClick = [this, value] { setSourceInOneGesture(processor->sourceParam, value); };
-        sourceLabels[i] = label;
+        const float value = choice.sourceValue;
+        add(sourceCaptions, choice.text, choice.bounds)->onClick = [this, value]
+        { setSourceInOneGesture(processor->sourceParam, value); };
     }
-    const auto b = loadButton.getBounds();
-    add(sourceCaptions, "CUSTOM", {b.getX(), b.getBottom() - 36, b.getWidth(), 24});
-}
 
-void PlaudixPluginWindow::styleCaptions()
-{
     using LookAndFeel = tavir::TavirLookAndFeel;
-    const auto style = [this](juce::OwnedArray<TavirLabel>& list, const juce::Font& font, bool clickable)
-    {
-        for (auto* label : list)
-        {
-            label->setJustificationType(juce::Justification::centred);
-            label->setColour(juce::Label::textColourId, kCaptionColour);
-            label->setFont(font);
-            label->setInterceptsMouseClicks(clickable, clickable);
-            addAndMakeVisible(label);
-        }
-    };
-    style(titleCaptions, LookAndFeel::boldFont(15.0f), false);
-    style(nameCaptions, LookAndFeel::regularFont(14.0f), false);
-    style(sourceCaptions, LookAndFeel::regularFont(12.0f), true);
-    style(rangeCaptions, LookAndFeel::regularFont(10.0f), false);
-
-    auto* custom = sourceCaptions.getLast();
-    custom->setFont(LookAndFeel::boldFont(13.0f));
-    custom->setColour(juce::Label::textColourId, juce::Colour(kCustomCaptionColour));
+    addCaptions(titleCaptions, LookAndFeel::boldFont(Layout::kTitleFontHeight), false);
+    addCaptions(nameCaptions, LookAndFeel::regularFont(Layout::kNameFontHeight), false);
+    addCaptions(sourceCaptions, LookAndFeel::regularFont(Layout::kSourceFontHeight), true);
+    addCaptions(rangeCaptions, LookAndFeel::regularFont(Layout::kRangeEndFontHeight), false);
 }
 
-void PlaudixPluginWindow::setUpCustomSampleLabel()
+void PlaudixPluginWindow::addCaptions(juce::OwnedArray<TavirLabel>& list, const juce::Font& font,
+                                      bool clickable)
 {
-    addChildComponent(customSampleLabel);
-    customSampleLabel.setBounds(350, 300, 190, 20);
-    sampleLabelLookAndFeel.setColour(juce::Label::textColourId, juce::Colour(kSampleLabelText));
-    sampleLabelLookAndFeel.setColour(juce::Label::backgroundColourId, juce::Colour(kSampleLabelBackground));
-    sampleLabelLookAndFeel.setColour(juce::Label::outlineColourId, juce::Colour(kSampleLabelOutline));
-    customSampleLabel.setLookAndFeel(&sampleLabelLookAndFeel);
-    updateCustomSampleLabel();
+    for (auto* label : list)
+    {
+        label->setJustificationType(juce::Justification::centred);
+        label->setColour(juce::Label::textColourId, kCaptionColour);
+        label->setFont(font);
+        label->setInterceptsMouseClicks(clickable, clickable);
+        // Under the custom-sample area, whose label with a long file name may cross them, and under
+        // the panels.
+        addAndMakeVisible(label, getIndexOfChildComponent(&customSample));
+    }
 }
-
-void PlaudixPluginWindow::paint(juce::Graphics&) {}
-
-void PlaudixPluginWindow::newOpenGLContextCreated() {}
-
-void PlaudixPluginWindow::renderOpenGL() {}
-
-void PlaudixPluginWindow::openGLContextClosing() {}

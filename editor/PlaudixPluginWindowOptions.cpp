@@ -1,11 +1,13 @@
 #include "PlaudixPluginWindow.h"
 
-#include "DesktopLauncher.h"
 #include "EmbeddedResources.h"
-#include "PlaudixEditor.h"
+#include "MakerLinks.h"
 #include "PlaudixProcessor.h"
 #include "SettingsKeys.h"
 
+// The options menu, built anew before every showing from the processor and the settings files,
+// and its items' actions: note options, the custom sample folder, WAV export, the maker-wide
+// switches, the interface images' adjustment and the window size.
 namespace
 {
 namespace Keys = tavir::SettingsKeys;
@@ -13,7 +15,6 @@ namespace Keys = tavir::SettingsKeys;
 constexpr int kLoadingDotsIntervalMs = 350;
 constexpr int kAboutClickLimit = 1;
 
-constexpr const char* kMakerWebPage = "https://www.morvantile.com";
 constexpr const char* kExportChooserTitle = "Export WAV File";
 constexpr const char* kExportPattern = "*.wav";
 constexpr const char* kExportFailedTitle = "Export failed";
@@ -42,18 +43,22 @@ struct WindowSize
 {
     const char* label;
     double scale;
-    int width;
-    int height;
     // Whether a stored scale counts as this size: scales set by dragging the corner fall between.
     bool (*holds)(double scale);
 };
 
 constexpr WindowSize kWindowSizes[] = {
-    {"Small", 0.75, 465, 363, [](double s) { return s >= 0.5 && s < 0.99; }},
-    {"Standard", 1.0, 620, 485, [](double s) { return s >= 0.99 && s <= 1.01; }},
-    {"Big", 1.25, 775, 606, [](double s) { return s > 1.01 && s <= 2.0; }},
+    {"Small", 0.75, [](double s) { return s >= 0.5 && s < 0.99; }},
+    {"Standard", 1.0, [](double s) { return s >= 0.99 && s <= 1.01; }},
+    {"Big", 1.25, [](double s) { return s > 1.01 && s <= 2.0; }},
 };
 } // namespace
+
+void PlaudixPluginWindow::showOptionsMenu()
+{
+    initMorePopupMenu();
+    topBar.showOptionsMenu(morePopupMenu);
+}
 
 void PlaudixPluginWindow::initMorePopupMenu()
 {
@@ -119,7 +124,11 @@ void PlaudixPluginWindow::initMorePopupMenu()
     juce::PopupMenu windowSizeMenu;
     for (const auto& size : kWindowSizes)
         windowSizeMenu.addItem(translate(size.label), true, size.holds(processor->windowScale),
-                               [this, size] { setWindowScale(size.scale, size.width, size.height); });
+                               [this, size]
+                               {
+                                   const auto editorSize = WindowLayout::editorSizeAt(size.scale);
+                                   setWindowScale(size.scale, editorSize.x, editorSize.y);
+                               });
 
     morePopupMenu.addSubMenu(translate("Settings"), settingsMenu, true, std::move(settingsIcon));
     morePopupMenu.addSeparator();
@@ -145,7 +154,7 @@ void PlaudixPluginWindow::initMorePopupMenu()
     morePopupMenu.addSubMenu(translate("Image Adjustments"), adjustmentsMenu, true);
     morePopupMenu.addSubMenu(translate("Window Size"), windowSizeMenu, true);
     morePopupMenu.addSeparator();
-    morePopupMenu.addItem(translate("Visit Website"), [] { openLink(kMakerWebPage); });
+    morePopupMenu.addItem(translate("Visit Website"), [] { openLink(MakerLinks::kWebSite); });
     morePopupMenu.addItem(translate("About"), [this] { aboutWindow.showWindow(kAboutClickLimit); });
 }
 
@@ -294,10 +303,10 @@ void PlaudixPluginWindow::toggleLeftHandedMouse()
     globalSettings.saveMakerSettings();
 
     for (auto* knob : knobList)
-        knob->leftHanded = processor->leftHandedMouse;
-    for (auto* button : parameterButtonList)
-        button->leftHanded = processor->leftHandedMouse;
-    loadButton.leftHanded = processor->leftHandedMouse;
+        knob->setLeftHanded(processor->leftHandedMouse);
+    for (auto* button : parameterButtons())
+        button->setLeftHanded(processor->leftHandedMouse);
+    customSample.setLeftHanded(processor->leftHandedMouse);
 }
 
 void PlaudixPluginWindow::toggleGpuAcceleration()
@@ -341,7 +350,8 @@ void PlaudixPluginWindow::resetBrightnessContrast()
 void PlaudixPluginWindow::setWindowScale(double scale, int width, int height)
 {
     processor->windowScale = scale;
-    editor->setSize(width, height);
+    if (resizeEditor)
+        resizeEditor(width, height);
     processor->saveWindowScale();
 }
 

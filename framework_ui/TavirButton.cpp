@@ -102,6 +102,21 @@ void TavirButton::updateFromParameter()
         setToggleState(parameter->getValue() > 0.5f, juce::dontSendNotification);
 }
 
+void TavirButton::setLockable(bool lockable)
+{
+    lockEnabled = lockable;
+    if (!lockEnabled)
+        locked = true;
+    applyLockOverlayVisibility();
+}
+
+void TavirButton::setLocked(bool shouldBeLocked)
+{
+    locked = lockEnabled ? shouldBeLocked : true;
+    lockOverlay.toFront(false);
+    applyLockOverlayVisibility();
+}
+
 void TavirButton::setScaledBounds()
 {
     const int scale = usableScale(imageScale);
@@ -222,21 +237,12 @@ void TavirButton::handleMenuResult(int result, TavirButton* button)
     switch (result)
     {
     case ParameterLock::lockId:
-        button->locked = true;
-        if (button->lockEnabled)
-        {
-            button->lockOverlay.setVisible(true);
-            button->lockOverlay.toFront(false);
-        }
-        button->applyLockOverlayVisibility();
+        button->setLocked(true);
         button->sendActionMessage(ParameterLock::lockUpdateMessage);
         break;
 
     case ParameterLock::unlockId:
-        button->locked = false;
-        button->lockOverlay.setVisible(false);
-        button->lockOverlay.toFront(false);
-        button->applyLockOverlayVisibility();
+        button->setLocked(false);
         button->sendActionMessage(ParameterLock::lockUpdateMessage);
         break;
 

@@ -26,12 +26,33 @@ public:
     void setupWithParameter(juce::AudioProcessorParameter* parameterToUse, const juce::Image& normal,
                             const juce::Image& down, int x, int y);
     void addListeners(juce::Button::Listener* buttonListener, juce::ActionListener* actionListener);
+    // Image pixels per display pixel: 2 for images drawn at twice the display resolution. Takes
+    // effect with the next setImages that resizes.
+    void setImageScale(int scale) { imageScale = scale; }
     // For images drawn at twice the on-screen size.
     void halveBounds();
     void updateFromParameter();
-    // Puts lockOverlay 2 pixels inside the button's top-left corner, on the button's parent when
+    juce::AudioProcessorParameter* getParameter() const { return parameter; }
+    // Puts the padlock 2 pixels inside the button's top-left corner, on the button's parent when
     // it has one, else on the button.
     void attachLockOverlay();
+
+    // A button bound to a parameter can be locked (presets and the randomiser leave its parameter
+    // alone; a padlock shows). One made unlockable counts as locked for good and shows no padlock
+    // and no lock menu: its parameter is never the randomiser's or a preset's to change.
+    void setLockable(bool lockable);
+    bool canLock() const { return lockEnabled; }
+    bool isLocked() const { return locked; }
+    // Locks or unlocks a lockable button; an unlockable one stays locked.
+    void setLocked(bool shouldBeLocked);
+    bool isPadlockShown() const { return lockOverlay.isVisible(); }
+    const juce::Component& getPadlock() const { return lockOverlay; }
+    // The lock menu as last shown.
+    const juce::PopupMenu& getMenu() const { return menu; }
+
+    // A left-handed user's buttons are swapped: the right button clicks, the left opens the menu.
+    void setLeftHanded(bool shouldBeLeftHanded) { leftHanded = shouldBeLeftHanded; }
+    bool isLeftHanded() const { return leftHanded; }
 
     // The down image while the toggle state is on, else the normal image; hovering and pressing
     // play no part.
@@ -50,6 +71,10 @@ public:
     void showPopupMenu();
     static void handleMenuResult(int result, TavirButton* button);
 
+private:
+    void applyLockOverlayVisibility();
+    void setScaledBounds();
+
     int imageScale = 1;
     int imageWidth = 1;
     int imageHeight = 1;
@@ -60,11 +85,6 @@ public:
     bool locked = false;
     bool leftHanded = false;
     juce::AudioProcessorParameter* parameter = nullptr;
-
-private:
-    void applyLockOverlayVisibility();
-    void setScaledBounds();
-
     float imageOpacity = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TavirButton)

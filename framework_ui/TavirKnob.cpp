@@ -93,6 +93,65 @@ void TavirKnob::setFilmstrip(const juce::Image& image, int frameCount)
     repaint();
 }
 
+void TavirKnob::setImageScale(int scale)
+{
+    imageScale = juce::jmax(1, scale);
+    setScaledBounds(getX(), getY());
+}
+
+void TavirKnob::showValueInBubble(juce::Component& bubbleOwner, juce::Point<float> offset, float alpha)
+{
+    displayMode = bubbleMode;
+    addBubbleToOwner = true;
+    owner = &bubbleOwner;
+    bubbleOffsetX = offset.x;
+    bubbleOffsetY = offset.y;
+    bubbleAlpha = alpha;
+}
+
+void TavirKnob::showNoValue()
+{
+    displayMode = plainMode;
+    addBubbleToOwner = false;
+}
+
+void TavirKnob::setEditValueEnabled(bool enabled)
+{
+    editValueEnabled = enabled;
+}
+
+void TavirKnob::setLockFacilities(bool canLock, bool canRandomLock)
+{
+    lockEnabled = canLock;
+    randomLockEnabled = canRandomLock;
+    if (!lockEnabled)
+        locked = false;
+    if (!randomLockEnabled)
+        randomLocked = false;
+    showPadlockIfLocked();
+}
+
+void TavirKnob::setLocked(bool shouldBeLocked)
+{
+    if (lockEnabled)
+        locked = shouldBeLocked;
+    // The parameter lock takes the randomiser's with it.
+    if (lockEnabled || randomLockEnabled)
+        randomLocked = shouldBeLocked;
+    showPadlockIfLocked();
+}
+
+void TavirKnob::showPadlockIfLocked()
+{
+    lockOverlay.setVisible(isVisible() && locked);
+}
+
+void TavirKnob::closeEditBoxAfter(int delayMs)
+{
+    if (editBox != nullptr)
+        editBox->startTimer(delayMs);
+}
+
 void TavirKnob::setScaledBounds(int x, int y)
 {
     const auto scale = static_cast<float>(imageScale);
@@ -110,7 +169,7 @@ void TavirKnob::attachLockOverlay()
 {
     ParameterLock::attachIcon(lockOverlay, *this, lockImage);
     lockOverlay.setAlwaysOnTop(true);
-    lockOverlay.setVisible(isVisible() && locked);
+    showPadlockIfLocked();
 }
 
 juce::String TavirKnob::getTextFromValue(double value)
@@ -232,7 +291,7 @@ void TavirKnob::mouseExit(const juce::MouseEvent&)
 void TavirKnob::visibilityChanged()
 {
     juce::Slider::visibilityChanged();
-    lockOverlay.setVisible(isVisible() && locked);
+    showPadlockIfLocked();
 }
 
 void TavirKnob::lookAndFeelChanged()
@@ -333,30 +392,12 @@ void TavirKnob::handleMenuResult(int result, TavirKnob* knob)
     switch (result)
     {
     case ParameterLock::lockId:
-        if (knob->lockEnabled)
-        {
-            knob->locked = true;
-            knob->randomLocked = true;
-            knob->lockOverlay.setVisible(knob->isVisible());
-        }
-        else
-        {
-            knob->lockOverlay.setVisible(false);
-        }
-        if (knob->randomLockEnabled)
-            knob->randomLocked = true;
+        knob->setLocked(true);
         knob->sendActionMessage(ParameterLock::lockUpdateMessage);
         break;
 
     case ParameterLock::unlockId:
-        if (knob->lockEnabled)
-        {
-            knob->locked = false;
-            knob->randomLocked = false;
-        }
-        knob->lockOverlay.setVisible(false);
-        if (knob->randomLockEnabled)
-            knob->randomLocked = false;
+        knob->setLocked(false);
         knob->sendActionMessage(ParameterLock::lockUpdateMessage);
         break;
 

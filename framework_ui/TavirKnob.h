@@ -64,17 +64,50 @@ public:
     explicit TavirKnob(const juce::String& name);
     ~TavirKnob() override;
 
-    // Binds the parameter (or none), takes the filmstrip and places the knob at (x, y).
+    // Binds the parameter (or none), takes the filmstrip and places the knob at (x, y). A bound
+    // knob offers the edit-in-place box and both locks.
     void setup(juce::RangedAudioParameter* parameterToUse, const juce::Image& filmstripImage, int frameCount,
                int x, int y, juce::Slider::SliderStyle style);
     void setParameter(juce::RangedAudioParameter* parameterToUse);
+    juce::RangedAudioParameter* getParameter() const { return parameter; }
     void setFilmstrip(const juce::Image& image, int frameCount);
-    // One frame's size divided by imageScale, rounded half away from zero.
+    // Filmstrip pixels per display pixel: 2 for a filmstrip drawn at twice the display resolution.
+    // The knob keeps its position and takes the size of one frame at the new scale.
+    void setImageScale(int scale);
+    // One frame's size divided by the image scale, rounded half away from zero.
     void setScaledBounds(int x, int y);
     void setKnobRange(double minimum, double maximum, double interval);
-    // Puts lockOverlay 2 pixels inside the knob's top-left corner, on the knob's parent when it
+
+    // While the knob is operated its value shows in a bubble (and the edit-in-place box opens) on
+    // bubbleOwner, offset from the knob's bottom centre, at the given opacity.
+    void showValueInBubble(juce::Component& bubbleOwner, juce::Point<float> offset, float alpha);
+    // No bubble: the knob's picture says it all (a selector).
+    void showNoValue();
+    void setEditValueEnabled(bool enabled);
+    bool isEditValueEnabled() const { return editValueEnabled; }
+    bool showsValueInBubble() const { return displayMode == bubbleMode; }
+
+    // The two locks: the parameter lock (presets leave the parameter alone, a padlock shows) and
+    // the randomiser's lock. A bound knob has both.
+    void setLockFacilities(bool canLock, bool canRandomLock);
+    bool canLock() const { return lockEnabled; }
+    bool canRandomLock() const { return randomLockEnabled; }
+    bool isLocked() const { return locked; }
+    bool isRandomLocked() const { return randomLocked; }
+    // Locks or unlocks whichever of the two locks the knob has.
+    void setLocked(bool shouldBeLocked);
+    bool isPadlockShown() const { return lockOverlay.isVisible(); }
+    const juce::Component& getPadlock() const { return lockOverlay; }
+    // Puts the padlock 2 pixels inside the knob's top-left corner, on the knob's parent when it
     // has one (so the icon is not clipped), else on the knob.
     void attachLockOverlay();
+
+    // A left-handed user's buttons are swapped: the right button turns, the left opens the menu.
+    void setLeftHanded(bool shouldBeLeftHanded) { leftHanded = shouldBeLeftHanded; }
+    bool isLeftHanded() const { return leftHanded; }
+
+    // True from a press on the knob to its release: the owner leaves a held knob's value alone.
+    bool isHeld() const { return mouseHeld; }
 
     juce::String getTextFromValue(double value) override;
 
@@ -93,8 +126,19 @@ public:
     void showEditBox();
     // Fades the edit box out at once, as any drag of the knob does.
     void closeEditBox();
+    // Closes an open edit box after delayMs, as a press elsewhere in the window does.
+    void closeEditBoxAfter(int delayMs);
     void showPopupMenu();
     static void handleMenuResult(int result, TavirKnob* knob);
+
+    // The bubble and the edit box once the knob has made them (null before).
+    TavirBubbleKnob* getBubble() const { return bubble.get(); }
+    TavirBubbleEditValueKnob* getEditBox() const { return editBox.get(); }
+    // The menu as last shown.
+    const juce::PopupMenu& getMenu() const { return menu; }
+
+private:
+    void showPadlockIfLocked();
 
     int imageScale = 1;
     bool addBubbleToOwner = true;
@@ -122,8 +166,6 @@ public:
     float bubbleOffsetX = 0.0f;
     float bubbleOffsetY = 0.0f;
     juce::Component* owner = nullptr;
-
-private:
     bool pressWentToSlider = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TavirKnob)

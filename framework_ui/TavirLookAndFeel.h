@@ -62,7 +62,12 @@ public:
     juce::Font getPopupMenuFont() override;
     void drawPopupMenuUpDownArrow(juce::Graphics&, int width, int height, bool isScrollUpArrow) override;
     int getDefaultMenuBarHeight() override;
+    // Menus open inside the nearest ancestor of their target marked as a menu host, else inside the
+    // target's parent.
     juce::Component* getParentComponentForMenuOptions(const juce::PopupMenu::Options& options) override;
+    // Marks a plug-in's window as the place its controls' menus open in, however deep in it the
+    // controls sit, so that the menus are not clipped by the region a control stands in.
+    static void hostMenusIn(juce::Component& window);
     int getPopupMenuBorderSize() override;
     void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                       int buttonW, int buttonH, juce::ComboBox&) override;

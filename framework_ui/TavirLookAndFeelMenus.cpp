@@ -7,6 +7,9 @@ namespace tavir
 {
 namespace
 {
+// The property that marks a menu host (hostMenusIn).
+const juce::Identifier kMenuHostProperty{"tavirMenuHost"};
+
 constexpr float kMenuFontHeight = 16.0f;
 constexpr float kSectionHeaderHeight = 16.0f;
 constexpr float kComboBoxFontHeight = 14.0f;
@@ -139,13 +142,23 @@ int TavirLookAndFeel::getDefaultMenuBarHeight()
 
 juce::Component* TavirLookAndFeel::getParentComponentForMenuOptions(const juce::PopupMenu::Options& options)
 {
-    // Inside the target's parent, so that a plug-in's menus stay within its editor window instead
-    // of opening as desktop windows the host knows nothing about.
+    // Inside the plug-in's window, so that a plug-in's menus stay within its editor instead of
+    // opening as desktop windows the host knows nothing about.
     if (auto* target = options.getTargetComponent())
         if (auto* parent = target->getParentComponent())
+        {
+            for (auto* host = parent; host != nullptr; host = host->getParentComponent())
+                if (host->getProperties()[kMenuHostProperty])
+                    return host;
             return parent;
+        }
 
     return options.getParentComponent();
+}
+
+void TavirLookAndFeel::hostMenusIn(juce::Component& window)
+{
+    window.getProperties().set(kMenuHostProperty, true);
 }
 
 int TavirLookAndFeel::getPopupMenuBorderSize()

@@ -7,6 +7,14 @@ TavirTopBox::TavirTopBox()
     setInterceptsMouseClicks(false, false);
 }
 
+void TavirTopBox::setColours(juce::Colour fill, juce::Colour innerOutline, juce::Colour outerOutline)
+{
+    fillColour = fill;
+    innerOutlineColour = innerOutline;
+    outerOutlineColour = outerOutline;
+    repaint();
+}
+
 void TavirTopBox::paint(juce::Graphics& g)
 {
     const auto corner = float(cornerSize);

@@ -14,12 +14,17 @@ public:
 
     void paint(juce::Graphics& g) override;
 
+    void setColours(juce::Colour fill, juce::Colour innerOutline, juce::Colour outerOutline);
+    juce::Colour getFillColour() const { return fillColour; }
+    juce::Colour getInnerOutlineColour() const { return innerOutlineColour; }
+    juce::Colour getOuterOutlineColour() const { return outerOutlineColour; }
+
+private:
     int cornerSize = 3;
     juce::Colour fillColour{0xFF1F2020};
     juce::Colour innerOutlineColour{0xFF000000};
     juce::Colour outerOutlineColour = juce::Colour(0xFF232526).darker(0.1f);
 
-private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TavirTopBox)
 };
 } // namespace tavir

@@ -7,6 +7,12 @@ TavirTopNotificationAmount::TavirTopNotificationAmount()
     setInterceptsMouseClicks(false, false);
 }
 
+void TavirTopNotificationAmount::setCount(int newCount)
+{
+    count = newCount;
+    repaint();
+}
+
 void TavirTopNotificationAmount::paint(juce::Graphics& g)
 {
     if (count <= 0)

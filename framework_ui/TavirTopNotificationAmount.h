@@ -14,12 +14,16 @@ public:
 
     void paint(juce::Graphics& g) override;
 
+    // The number shown; at 0 or below the badge draws nothing.
+    void setCount(int newCount);
+    int getCount() const { return count; }
+
+private:
     int cornerSize = 1;
     int count = 0;
     juce::Colour fillColour{0xFFE74F47};
     juce::Colour textColour = juce::Colours::white.darker(0.05f);
 
-private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TavirTopNotificationAmount)
 };
 } // namespace tavir

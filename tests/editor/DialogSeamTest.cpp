@@ -10,6 +10,7 @@
 
 namespace
 {
+using namespace plaudix::test;
 using plaudix::test::pumpMessagesFor;
 
 class RecordingDialogHost : public tavir::DialogHost
@@ -56,10 +57,11 @@ TEST_F(DialogSeamTest, EveryChooserAndMessageBoxOfTheWindowGoesThroughTheSeam)
         const char* title;
     };
     const Case cases[] = {
-        {"save button", [](PlaudixPluginWindow& w) { click(w.savePresetButton); }, "chooser", "Save Preset"},
-        {"delete button", [](PlaudixPluginWindow& w) { click(w.deletePresetButton); }, "question",
+        {"save button", [](PlaudixPluginWindow& w) { click(buttonOf(w, "Save Preset")); }, "chooser",
+         "Save Preset"},
+        {"delete button", [](PlaudixPluginWindow& w) { click(buttonOf(w, "Delete Preset")); }, "question",
          "Delete Preset"},
-        {"load button", [](PlaudixPluginWindow& w) { click(w.loadButton); }, "chooser",
+        {"load button", [](PlaudixPluginWindow& w) { click(buttonOf(w, "Load Custom Sample")); }, "chooser",
          "Load external WAV file"},
         {"export item", [](PlaudixPluginWindow& w) { w.exportWavFile(); }, "chooser", "Export WAV File"},
         {"folder item", [](PlaudixPluginWindow& w) { w.chooseCustomSampleFolder(); }, "chooser",
@@ -77,7 +79,7 @@ TEST_F(DialogSeamTest, EveryChooserAndMessageBoxOfTheWindowGoesThroughTheSeam)
         auto& window = *open().window;
         auto recorder = std::make_unique<RecordingDialogHost>();
         auto& requests = recorder->requests;
-        window.dialogs = std::move(recorder);
+        window.setDialogHost(std::move(recorder));
 
         c.action(window);
         pumpMessagesFor(20);
@@ -87,7 +89,8 @@ TEST_F(DialogSeamTest, EveryChooserAndMessageBoxOfTheWindowGoesThroughTheSeam)
         EXPECT_EQ(requests[0].title, c.title);
         if (requests[0].slot != nullptr)
         {
-            EXPECT_EQ(requests[0].slot, &window.fileChooser) << "one chooser at a time, in the window's slot";
+            EXPECT_EQ(requests[0].slot, &window.getChooserSlot())
+                << "one chooser at a time, in the window's slot";
         }
         EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0)
             << "a dialog opened around the seam";

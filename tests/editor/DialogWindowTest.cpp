@@ -3,6 +3,7 @@
 // in front when the person clicks the host, and what it looks like (a screenshot of the screen).
 #include <gtest/gtest.h>
 
+#include "EditorFixture.h"
 #include "ComponentSnapshot.h"
 #include "DialogAlertWindow.h"
 #include "DialogFrame.h"
@@ -21,6 +22,7 @@
 
 namespace
 {
+using namespace plaudix::test;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 
@@ -275,16 +277,17 @@ struct DialogCase
 TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHostIsClicked)
 {
     const DialogCase cases[] = {
-        {"save-preset", 1.0, [](PlaudixPluginWindow& w) { w.savePresetButton.triggerClick(); }},
-        {"load-sample", 1.0, [](PlaudixPluginWindow& w) { w.loadButton.triggerClick(); }},
+        {"save-preset", 1.0, [](PlaudixPluginWindow& w) { buttonOf(w, "Save Preset").triggerClick(); }},
+        {"load-sample", 1.0,
+         [](PlaudixPluginWindow& w) { buttonOf(w, "Load Custom Sample").triggerClick(); }},
         {"export", 1.0, [](PlaudixPluginWindow& w) { w.exportWavFile(); }},
         {"sample-folder", 0.5, [](PlaudixPluginWindow& w) { w.chooseCustomSampleFolder(); }},
         {"delete-question", 1.0, [](PlaudixPluginWindow& w) { w.deletePreset(); }},
         {"message-at-twice-the-size", 2.0,
          [](PlaudixPluginWindow& w)
          {
-             w.dialogs->showMessage(juce::MessageBoxIconType::WarningIcon, "Export failed",
-                                    "The clap could not be written.");
+             w.getDialogHost().showMessage(juce::MessageBoxIconType::WarningIcon, "Export failed",
+                                           "The clap could not be written.");
          }},
     };
 

@@ -3,15 +3,20 @@
 #include "MessagePump.h"
 #include "PlaudixEditor.h"
 #include "ProcessorFixture.h"
+#include "WindowParts.h"
 #include "XTestInput.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <typeinfo>
 
 namespace plaudix::test
 {
+
 // The open menu windows of an editor's window: the framework's look-and-feel opens them inside it.
 inline juce::Array<juce::Component*> openMenusIn(const PlaudixEditor& editor)
 {

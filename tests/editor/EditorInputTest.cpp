@@ -19,6 +19,7 @@
 
 namespace
 {
+using namespace plaudix::test;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 
@@ -57,7 +58,7 @@ TEST_F(EditorInputTest, DraggingAKnobIsOneGestureForTheHost)
 {
     auto& e = show(1.0);
     plaudix::test::GestureRecorder gestures(*processor->reverbParam);
-    auto& knob = e.window->reverbKnob;
+    auto& knob = knobOf(*e.window, "Reverb");
     const float before = processor->reverbParam->getValue();
     input.drag(knob, knob.getLocalBounds().getCentre(),
                knob.getLocalBounds().getCentre() + juce::Point<int>(0, -60));
@@ -84,17 +85,17 @@ TEST_F(EditorInputTest, TopBarMenusAsTheUserSeesThem)
         auto& e = show(scale);
         const juce::String suffix = scale == 1.0 ? "1x" : "2x";
 
-        input.click(e.window->logoButton, {100, 20});
+        input.click(buttonOf(*e.window, "Links"), {100, 20});
         ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
         pumpMessagesFor(150);
         EXPECT_TRUE(
             plaudix::test::matchesReference(plaudix::test::snapshotOf(e), "editor-links-menu-" + suffix));
         const auto links = menuWindows()[0]->getBoundsInParent();
-        EXPECT_GE(links.getY(), e.window->logoButton.getBottom() - 2) << "opens below the logo area";
+        EXPECT_GE(links.getY(), buttonOf(*e.window, "Links").getBottom() - 2) << "opens below the logo area";
         juce::PopupMenu::dismissAllActiveMenus();
         ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().isEmpty(); }, 5000));
 
-        input.click(e.window->presetBox, {80, 12});
+        input.click(presetBoxOf(*e.window), {80, 12});
         ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
         pumpMessagesFor(150);
         EXPECT_TRUE(
@@ -112,7 +113,7 @@ TEST_F(EditorInputTest, LockFromTheKnobsMenuInTheFirstSecondKeepsTheSavedLocks)
     processor->setLockedParameters(juce::StringArray("Decay", "Bypass"));
     const auto opened = juce::Time::getMillisecondCounterHiRes();
     auto& e = show(1.0, false);
-    auto& knob = e.window->gainKnob;
+    auto& knob = knobOf(*e.window, "Gain");
     input.click(knob, knob.getLocalBounds().getCentre(), plaudix::test::XTestInput::right);
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 2000));
     // Down to "Parameter Lock", right into it, Return on "Lock".
@@ -120,7 +121,7 @@ TEST_F(EditorInputTest, LockFromTheKnobsMenuInTheFirstSecondKeepsTheSavedLocks)
         input.tapKey(static_cast<unsigned long>(key));
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 2; }, 2000));
     input.tapKey(XK_Return);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return knob.locked; }, 2000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return knob.isLocked(); }, 2000));
     pumpMessagesFor(30);
     if (juce::Time::getMillisecondCounterHiRes() - opened >= 1000.0)
         GTEST_SKIP() << "this machine took over a second to get here; the restore ran first";
@@ -142,7 +143,7 @@ TEST_F(EditorInputTest, ArrowKeysStepThroughTheCustomSampleFolder)
     ASSERT_EQ(processor->renderColumn.load(), PlaudixProcessor::kColumnCustom);
 
     auto& e = show(1.0);
-    ASSERT_EQ(e.window->customSampleFiles, paths) << "natural order";
+    ASSERT_EQ(partOf<CustomSampleArea>(*e.window).getFiles(), paths) << "natural order";
     input.moveTo(*e.window, {300, 200});
     const auto press = [this](unsigned long key)
     {
@@ -152,15 +153,15 @@ TEST_F(EditorInputTest, ArrowKeysStepThroughTheCustomSampleFolder)
         return processor->customSamplePath;
     };
     EXPECT_EQ(press(XK_Right), paths[1]);
-    EXPECT_TRUE(e.window->customSampleLabel.isVisible());
-    EXPECT_EQ(e.window->customSampleLabel.getText(), "Clap 2");
+    EXPECT_TRUE(sampleLabelOf(*e.window).isVisible());
+    EXPECT_EQ(sampleLabelOf(*e.window).getText(), "Clap 2");
     EXPECT_EQ(press(XK_Right), paths[2]);
     EXPECT_EQ(press(XK_Right), paths[0]);
     EXPECT_EQ(press(XK_Right), paths[1]);
     EXPECT_EQ(press(XK_Left), paths[0]);
     EXPECT_EQ(press(XK_Left), paths[2]);
     // The label hides itself about a second after the last step.
-    EXPECT_TRUE(pumpMessagesUntil([&] { return !e.window->customSampleLabel.isVisible(); }, 3000));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !sampleLabelOf(*e.window).isVisible(); }, 3000));
 
     // Another source: the keys are left to the host.
     processor->sourceParam->setValueNotifyingHost(1.0f);
@@ -173,13 +174,15 @@ TEST_F(EditorInputTest, HoveringTheLoadButtonShowsTheCustomSamplesName)
         fixture.dataFolder.getHome().getChildFile("Big Clap.wav"), 4410, 44100.0);
     ASSERT_TRUE(processor->setCustomSample(file.getFullPathName()));
     auto& e = show(1.0);
-    auto& label = e.window->customSampleLabel;
+    auto& label = sampleLabelOf(*e.window);
     EXPECT_FALSE(label.isVisible());
-    input.moveTo(e.window->loadButton, e.window->loadButton.getLocalBounds().getCentre());
+    input.moveTo(buttonOf(*e.window, "Load Custom Sample"),
+                 buttonOf(*e.window, "Load Custom Sample").getLocalBounds().getCentre());
     ASSERT_TRUE(pumpMessagesUntil([&] { return label.isVisible(); }, 2000));
     EXPECT_EQ(label.getText(), "Big Clap");
-    EXPECT_EQ(label.getBounds().getCentreX(), 442);
-    EXPECT_EQ(label.getY(), 310);
+    const auto shown = e.window->getLocalArea(label.getParentComponent(), label.getBounds());
+    EXPECT_EQ(shown.getCentreX(), 442);
+    EXPECT_EQ(shown.getY(), 310);
     input.moveTo(*e.window, {20, 200});
     EXPECT_TRUE(pumpMessagesUntil([&] { return !label.isVisible(); }, 2000));
 }
@@ -214,11 +217,11 @@ TEST_F(EditorInputTest, ATapOnATopBarButtonActsOnce)
         bool opensADialog;
     };
     const Case cases[] = {
-        {"next preset steps once", &w.nextPresetButton, "B.mvp", false},
-        {"previous preset steps once", &w.prevPresetButton, "A.mvp", false},
-        {"save opens one chooser", &w.savePresetButton, "A.mvp", true},
-        {"delete asks once", &w.deletePresetButton, "A.mvp", true},
-        {"the randomiser rolls once", &w.randomizeButton, "A.mvp", false},
+        {"next preset steps once", &buttonOf(w, "Next Preset"), "B.mvp", false},
+        {"previous preset steps once", &buttonOf(w, "Prev Preset"), "A.mvp", false},
+        {"save opens one chooser", &buttonOf(w, "Save Preset"), "A.mvp", true},
+        {"delete asks once", &buttonOf(w, "Delete Preset"), "A.mvp", true},
+        {"the randomiser rolls once", &buttonOf(w, "Randomizer"), "A.mvp", false},
     };
 
     for (const auto arrival : plaudix::test::tapArrivals)

@@ -18,6 +18,7 @@
 
 namespace
 {
+using namespace plaudix::test;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 
@@ -148,7 +149,7 @@ TEST_F(NewUserTrialTest, Knobs)
     auto& w = window();
     screenshot("01-opened");
 
-    auto& knob = w.decayKnob;
+    auto& knob = knobOf(w, "Decay");
     const auto centre = knob.getLocalBounds().getCentre();
     const float start = processor->decayParam->getValue();
     input.drag(knob, centre, centre + juce::Point<int>(0, -50));
@@ -179,11 +180,11 @@ TEST_F(NewUserTrialTest, Knobs)
         << "alt click resets";
 
     // Shift-click opens the value box; a typed value lands on the parameter.
-    auto& tone = w.toneFreqKnob;
+    auto& tone = knobOf(w, "Tone Freq");
     input.click(tone, tone.getLocalBounds().getCentre(), plaudix::test::XTestInput::left,
                 juce::ModifierKeys::shiftModifier);
-    ASSERT_TRUE(
-        pumpMessagesUntil([&] { return tone.editBox != nullptr && tone.editBox->isShowing(); }, 3000));
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return tone.getEditBox() != nullptr && tone.getEditBox()->isShowing(); }, 3000));
     screenshot("05-edit-box-open");
     input.tapKey('a', juce::ModifierKeys::ctrlModifier);
     input.typeText("2000");
@@ -194,7 +195,7 @@ TEST_F(NewUserTrialTest, Knobs)
     screenshot("07-edit-box-entered");
 
     // Right click: the knob's menu, its lock sub-menu, then Lock.
-    auto& gain = w.gainKnob;
+    auto& gain = knobOf(w, "Gain");
     input.click(gain, gain.getLocalBounds().getCentre(), plaudix::test::XTestInput::right);
     auto* menu = waitForMenu(1);
     ASSERT_NE(menu, nullptr);
@@ -204,7 +205,7 @@ TEST_F(NewUserTrialTest, Knobs)
     ASSERT_NE(lockMenu, nullptr);
     screenshot("09-knob-lock-menu");
     clickItem(*lockMenu, 0);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return gain.locked; }, 2000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return gain.isLocked(); }, 2000));
     screenshot("10-knob-locked");
 
     // Edit Value from the menu.
@@ -212,13 +213,13 @@ TEST_F(NewUserTrialTest, Knobs)
     menu = waitForMenu(1);
     ASSERT_NE(menu, nullptr);
     clickItem(*menu, 0);
-    EXPECT_TRUE(
-        pumpMessagesUntil([&] { return gain.editBox != nullptr && gain.editBox->isShowing(); }, 3000));
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] { return gain.getEditBox() != nullptr && gain.getEditBox()->isShowing(); }, 3000));
     screenshot("11-edit-value-from-menu");
     input.tapKey(XK_Escape);
     pumpMessagesFor(1200);
-    EXPECT_FALSE(tone.editBox->isVisible()) << "the first box closes once the second takes the focus";
-    EXPECT_FALSE(gain.editBox->isVisible()) << "Escape closes the box";
+    EXPECT_FALSE(tone.getEditBox()->isVisible()) << "the first box closes once the second takes the focus";
+    EXPECT_FALSE(gain.getEditBox()->isVisible()) << "Escape closes the box";
     screenshot("12-edit-boxes-closed");
 }
 
@@ -229,23 +230,26 @@ TEST_F(NewUserTrialTest, SourceLoadPadAndDrops)
     // The captions 808, 909 and PX2 pick columns 0, 1 and 2.
     for (int column = 0; column < 3; ++column)
     {
-        auto* label = w.sourceLabels[static_cast<size_t>(column)];
+        const char* const families[] = {"808", "909", "PX2"};
+        auto* label = &captionOf(w, families[column]);
         input.click(*label, label->getLocalBounds().getCentre());
         pumpMessagesFor(100);
         EXPECT_EQ(processor->renderColumn.load(), column) << label->getText();
         screenshot("20-source-" + label->getText());
     }
-    auto& source = w.sourceKnob;
+    auto& source = knobOf(w, "Source");
     input.drag(source, source.getLocalBounds().getCentre(),
                source.getLocalBounds().getCentre() + juce::Point<int>(0, 60));
     pumpMessagesFor(100);
     EXPECT_EQ(processor->renderColumn.load(), PlaudixProcessor::kColumnCustom) << "dragged to the bottom";
     screenshot("21-source-dragged");
 
-    input.moveTo(w.loadButton, w.loadButton.getLocalBounds().getCentre());
+    input.moveTo(buttonOf(w, "Load Custom Sample"),
+                 buttonOf(w, "Load Custom Sample").getLocalBounds().getCentre());
     pumpMessagesFor(200);
     screenshot("22-load-hover");
-    input.click(w.loadButton, w.loadButton.getLocalBounds().getCentre());
+    input.click(buttonOf(w, "Load Custom Sample"),
+                buttonOf(w, "Load Custom Sample").getLocalBounds().getCentre());
     cancelChooser("23-load-chooser");
 
     input.click(w, {300, 420});
@@ -260,7 +264,8 @@ TEST_F(NewUserTrialTest, SourceLoadPadAndDrops)
     w.filesDropped(juce::StringArray(wav.getFullPathName()), 300, 300);
     pumpMessagesFor(100);
     EXPECT_EQ(processor->getCustomSamplePath(), wav.getFullPathName());
-    input.moveTo(w.loadButton, w.loadButton.getLocalBounds().getCentre());
+    input.moveTo(buttonOf(w, "Load Custom Sample"),
+                 buttonOf(w, "Load Custom Sample").getLocalBounds().getCentre());
     pumpMessagesFor(200);
     screenshot("26-dropped-wav");
 
@@ -294,7 +299,7 @@ TEST_F(NewUserTrialTest, TopBar)
     show();
     auto& w = window();
 
-    input.click(w.presetBox, w.presetBox.getLocalBounds().getCentre());
+    input.click(presetBoxOf(w), presetBoxOf(w).getLocalBounds().getCentre());
     auto* menu = waitForMenu(1);
     ASSERT_NE(menu, nullptr);
     screenshot("30-preset-menu");
@@ -303,20 +308,20 @@ TEST_F(NewUserTrialTest, TopBar)
     EXPECT_EQ(juce::File(processor->getPresetName()), folder.getChildFile("Tight.mvp"));
     screenshot("31-preset-chosen");
 
-    input.click(w.nextPresetButton, w.nextPresetButton.getLocalBounds().getCentre());
+    input.click(buttonOf(w, "Next Preset"), buttonOf(w, "Next Preset").getLocalBounds().getCentre());
     pumpMessagesFor(200);
     EXPECT_EQ(juce::File(processor->getPresetName()), folder.getChildFile("Drums/Snare Stack.mvp"))
         << "next after the last wraps to the first, the folder's";
     screenshot("32-preset-next");
-    input.click(w.prevPresetButton, w.prevPresetButton.getLocalBounds().getCentre());
+    input.click(buttonOf(w, "Prev Preset"), buttonOf(w, "Prev Preset").getLocalBounds().getCentre());
     pumpMessagesFor(200);
     EXPECT_EQ(juce::File(processor->getPresetName()), folder.getChildFile("Tight.mvp"));
 
-    input.click(w.savePresetButton, w.savePresetButton.getLocalBounds().getCentre());
+    input.click(buttonOf(w, "Save Preset"), buttonOf(w, "Save Preset").getLocalBounds().getCentre());
     cancelChooser("33-save-chooser");
 
     const auto current = processor->getPresetName();
-    input.click(w.deletePresetButton, w.deletePresetButton.getLocalBounds().getCentre());
+    input.click(buttonOf(w, "Delete Preset"), buttonOf(w, "Delete Preset").getLocalBounds().getCentre());
     EXPECT_EQ(answerAlert("34-delete-question", "Cancel"), "Delete Preset");
     EXPECT_TRUE(juce::File(current).existsAsFile()) << "Cancel keeps the preset";
 
@@ -328,27 +333,27 @@ TEST_F(NewUserTrialTest, TopBar)
         return values;
     };
     const auto before = parameterValues();
-    input.click(w.randomizeButton, w.randomizeButton.getLocalBounds().getCentre());
+    input.click(buttonOf(w, "Randomizer"), buttonOf(w, "Randomizer").getLocalBounds().getCentre());
     pumpMessagesFor(200);
     EXPECT_NE(parameterValues(), before);
     screenshot("35-randomised");
 
-    input.click(w.notificationsButton, w.notificationsButton.getLocalBounds().getCentre());
-    ASSERT_TRUE(pumpMessagesUntil([&] { return w.notificationWindow.isVisible(); }, 3000));
+    input.click(buttonOf(w, "Notifications"), buttonOf(w, "Notifications").getLocalBounds().getCentre());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return partOf<tavir::NotificationWindow>(w).isVisible(); }, 3000));
     screenshot("36-bell");
-    input.click(w.notificationWindow, {40, 300});
-    EXPECT_TRUE(pumpMessagesUntil([&] { return !w.notificationWindow.isVisible(); }, 3000));
+    input.click(partOf<tavir::NotificationWindow>(w), {40, 300});
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !partOf<tavir::NotificationWindow>(w).isVisible(); }, 3000));
 
     const float bypass = processor->bypassParam->getValue();
-    input.click(w.bypassButton, w.bypassButton.getLocalBounds().getCentre());
+    input.click(buttonOf(w, "Bypass"), buttonOf(w, "Bypass").getLocalBounds().getCentre());
     pumpMessagesFor(200);
     EXPECT_NE(processor->bypassParam->getValue(), bypass);
     screenshot("37-bypassed");
-    input.click(w.bypassButton, w.bypassButton.getLocalBounds().getCentre());
+    input.click(buttonOf(w, "Bypass"), buttonOf(w, "Bypass").getLocalBounds().getCentre());
     pumpMessagesFor(200);
     EXPECT_EQ(processor->bypassParam->getValue(), bypass);
 
-    input.click(w.logoButton, {100, 20});
+    input.click(buttonOf(w, "Links"), {100, 20});
     menu = waitForMenu(1);
     ASSERT_NE(menu, nullptr);
     hoverItem(*menu, 2);
@@ -364,7 +369,7 @@ TEST_F(NewUserTrialTest, OptionsMenu)
     auto& w = window();
     const auto openOptions = [&]
     {
-        input.click(w.optionsButton, w.optionsButton.getLocalBounds().getCentre());
+        input.click(buttonOf(w, "Options"), buttonOf(w, "Options").getLocalBounds().getCentre());
         return waitForMenu(1);
     };
 
@@ -412,7 +417,7 @@ TEST_F(NewUserTrialTest, OptionsMenu)
     clickItem(*brightness, 8);
     pumpMessagesFor(30);
     screenshot("46-loading-overlay");
-    ASSERT_TRUE(pumpMessagesUntil([&] { return !w.loadingOverlay.isVisible(); }, 10000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !partOf<tavir::LoadingOverlay>(w).isVisible(); }, 10000));
     EXPECT_FLOAT_EQ(processor->brightness, 0.1f);
     screenshot("47-brighter");
     {
@@ -447,10 +452,10 @@ TEST_F(NewUserTrialTest, OptionsMenu)
     menu = openOptions();
     ASSERT_NE(menu, nullptr);
     clickItem(*menu, 16);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return w.aboutWindow.getAlpha() >= 1.0f; }, 3000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return partOf<AboutWindow>(w).getAlpha() >= 1.0f; }, 3000));
     screenshot("52-about");
-    input.click(w.aboutWindow, {40, 40});
-    EXPECT_TRUE(pumpMessagesUntil([&] { return !w.aboutWindow.isVisible(); }, 3000));
+    input.click(partOf<AboutWindow>(w), {40, 40});
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !partOf<AboutWindow>(w).isVisible(); }, 3000));
 
     menu = openOptions();
     ASSERT_NE(menu, nullptr);

@@ -12,6 +12,7 @@
 
 namespace
 {
+using namespace plaudix::test;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 
@@ -55,10 +56,10 @@ TEST_P(OptionsMenuInputTest, OptionsMenuOpensWithItsSettingsSubMenu)
 {
     auto& w = *editor->window;
     processor->setVelocity(true);
-    input.click(w.optionsButton, w.optionsButton.getLocalBounds().getCentre());
+    input.click(buttonOf(w, "Options"), buttonOf(w, "Options").getLocalBounds().getCentre());
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
     auto* mainMenu = menuWindows()[0];
-    EXPECT_GE(mainMenu->getY(), w.optionsButton.getY()) << "opens at the options button";
+    EXPECT_GE(mainMenu->getY(), buttonOf(w, "Options").getY()) << "opens at the options button";
 
     // Hovering the first entry ("Settings") opens its sub-menu beside the menu.
     auto* settingsEntry = mainMenu->getChildComponent(0);
@@ -74,25 +75,25 @@ TEST_P(OptionsMenuInputTest, OptionsMenuOpensWithItsSettingsSubMenu)
 TEST_P(OptionsMenuInputTest, AboutWindowOverTheEditorClosesOnAClick)
 {
     auto& w = *editor->window;
-    w.aboutWindow.showWindow(1);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return w.aboutWindow.getAlpha() >= 1.0f; }, 3000));
+    partOf<AboutWindow>(w).showWindow(1);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return partOf<AboutWindow>(w).getAlpha() >= 1.0f; }, 3000));
     screenshot("about-window");
 
-    input.click(w.aboutWindow, {40, 40});
-    EXPECT_TRUE(pumpMessagesUntil([&] { return !w.aboutWindow.isVisible(); }, 3000));
+    input.click(partOf<AboutWindow>(w), {40, 40});
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !partOf<AboutWindow>(w).isVisible(); }, 3000));
 }
 
 TEST_P(OptionsMenuInputTest, NotificationWindowHangsBelowTheBell)
 {
     auto& w = *editor->window;
-    input.click(w.notificationsButton, w.notificationsButton.getLocalBounds().getCentre());
-    ASSERT_TRUE(pumpMessagesUntil([&] { return w.notificationWindow.isVisible(); }, 3000));
+    input.click(buttonOf(w, "Notifications"), buttonOf(w, "Notifications").getLocalBounds().getCentre());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return partOf<tavir::NotificationWindow>(w).isVisible(); }, 3000));
     pumpMessagesFor(100);
     screenshot("notification-window");
-    EXPECT_EQ(w.notificationAmount.count, 0);
+    EXPECT_EQ(partOf<tavir::TavirTopNotificationAmount>(w).getCount(), 0);
 
-    input.click(w.notificationWindow, {40, 300});
-    EXPECT_TRUE(pumpMessagesUntil([&] { return !w.notificationWindow.isVisible(); }, 3000));
+    input.click(partOf<tavir::NotificationWindow>(w), {40, 300});
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !partOf<tavir::NotificationWindow>(w).isVisible(); }, 3000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, OptionsMenuInputTest, ::testing::Values(1.0, 2.0),

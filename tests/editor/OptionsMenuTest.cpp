@@ -1,6 +1,7 @@
 // The options menu as it is built from the processor and the settings files, and what each of its
 // items does to the processor, the settings files and the window; the interface images reloaded
 // with a brightness or contrast; GPU drawing switched on and off.
+#include "EditorFixture.h"
 #include "BrightnessContrast.h"
 #include "ComponentSnapshot.h"
 #include "DataFolders.h"
@@ -26,6 +27,7 @@
 
 namespace
 {
+using namespace plaudix::test;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 namespace Keys = tavir::SettingsKeys;
@@ -130,7 +132,7 @@ protected:
     const juce::PopupMenu& menu()
     {
         editor->window->initMorePopupMenu();
-        return editor->window->morePopupMenu;
+        return editor->window->getOptionsMenu();
     }
 
     const juce::PopupMenu::Item& item(const juce::String& path)
@@ -357,10 +359,10 @@ TEST_F(OptionsMenuTest, ItemsChangeTheProcessorAndTheSettingsFiles)
         {"Mouse: Left-Handed", [this] { processor->leftHandedMouse = false; },
          [&]
          {
-             for (auto* knob : w.knobList)
-                 if (!knob->leftHanded)
+             for (auto* knob : knobsOf(w))
+                 if (!knob->isLeftHanded())
                      return false;
-             return w.bypassButton.leftHanded && processor->leftHandedMouse &&
+             return buttonOf(w, "Bypass").isLeftHanded() && processor->leftHandedMouse &&
                     makerInt(Keys::leftHandedMouse) == 1;
          }},
         {"Window Size > Small", [] {},
@@ -384,7 +386,7 @@ TEST_F(OptionsMenuTest, ItemsChangeTheProcessorAndTheSettingsFiles)
                     processor->windowScale == 1.0 &&
                     pluginSettingsOnDisk()->getDoubleAttribute(Keys::windowSize) == 1.0;
          }},
-        {"About", [] {}, [&] { return w.aboutWindow.isVisible(); }},
+        {"About", [] {}, [&] { return partOf<AboutWindow>(w).isVisible(); }},
     };
     for (const auto& c : cases)
     {
@@ -502,7 +504,8 @@ TEST_F(OptionsMenuTest, NewsFeedSwitchGoesOffAndOnAgain)
     const auto bellEntries = [&w]
     {
         w.openNotifications();
-        return findChild<tavir::NotificationList>(w.notificationWindow)->getNumChildComponents();
+        return findChild<tavir::NotificationList>(partOf<tavir::NotificationWindow>(w))
+            ->getNumChildComponents();
     };
     tavir::GlobalSettings elsewhere;
     elsewhere.setMakerInt(Keys::newsFeedEnabled, 1, true);
@@ -513,7 +516,7 @@ TEST_F(OptionsMenuTest, NewsFeedSwitchGoesOffAndOnAgain)
     EXPECT_FALSE(item("Notifications").isTicked);
     // The bell shows its one fixed entry that says the feed is off.
     EXPECT_EQ(bellEntries(), 1);
-    EXPECT_TRUE(w.notificationWindow.isVisible());
+    EXPECT_TRUE(partOf<tavir::NotificationWindow>(w).isVisible());
 
     choose("Notifications");
     EXPECT_EQ(makerSettingsOnDisk()->getIntAttribute(Keys::newsFeedEnabled, -1), 1);
@@ -580,7 +583,7 @@ TEST_F(OptionsMenuTest, CustomSampleFolderOpensWithoutAShellAndIsSetThroughTheCh
     ASSERT_TRUE(
         pumpMessagesUntil([&] { return processor->customSamplesFolder == other.getFullPathName(); }, 5000));
     EXPECT_EQ(pluginSettingsOnDisk()->getStringAttribute(Keys::customSamplePath), other.getFullPathName());
-    EXPECT_EQ(editor->window->customSampleFiles.size(), 2);
+    EXPECT_EQ(partOf<CustomSampleArea>(*editor->window).getFiles().size(), 2);
 }
 
 class ExportTest : public OptionsMenuTest
@@ -677,24 +680,24 @@ TEST_F(ExportTest, AnExportThatCannotBeWrittenIsReported)
 TEST_F(OptionsMenuTest, BrightnessStepReloadsTheArtworkBehindTheOverlay)
 {
     auto& w = open();
-    const auto before = w.backgroundImage.getImage().getPixelAt(300, 300);
+    const auto before = backgroundOf(w).getImage().getPixelAt(300, 300);
 
     choose("Image Adjustments > Brightness > +10%");
-    EXPECT_TRUE(w.loadingOverlay.isVisible());
-    EXPECT_TRUE(w.loadingOverlay.isTimerRunning());
+    EXPECT_TRUE(partOf<tavir::LoadingOverlay>(w).isVisible());
+    EXPECT_TRUE(partOf<tavir::LoadingOverlay>(w).isTimerRunning());
     EXPECT_EQ(processor->brightness, 0.1f);
     EXPECT_NEAR(pluginSettingsOnDisk()->getDoubleAttribute(Keys::brightness), 0.1, 1e-6);
 
-    ASSERT_TRUE(pumpMessagesUntil([&] { return !w.loadingOverlay.isVisible(); }, 20000));
-    EXPECT_FALSE(w.loadingOverlay.isTimerRunning());
-    const auto after = w.backgroundImage.getImage().getPixelAt(300, 300);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !partOf<tavir::LoadingOverlay>(w).isVisible(); }, 20000));
+    EXPECT_FALSE(partOf<tavir::LoadingOverlay>(w).isTimerRunning());
+    const auto after = backgroundOf(w).getImage().getPixelAt(300, 300);
     EXPECT_GT(after.getBrightness(), before.getBrightness()) << "brighter artwork";
-    EXPECT_EQ(w.knobList.size(), 9) << "the body was rebuilt once";
+    EXPECT_EQ(knobsOf(w).size(), 9) << "the body was rebuilt once";
     EXPECT_TRUE(item("Image Adjustments > Brightness > +10%").isTicked);
 
     choose("Image Adjustments > Reset");
-    ASSERT_TRUE(pumpMessagesUntil([&] { return !w.loadingOverlay.isVisible(); }, 20000));
-    EXPECT_EQ(w.backgroundImage.getImage().getPixelAt(300, 300), before);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !partOf<tavir::LoadingOverlay>(w).isVisible(); }, 20000));
+    EXPECT_EQ(backgroundOf(w).getImage().getPixelAt(300, 300), before);
     EXPECT_TRUE(item("Image Adjustments > Brightness > 0%").isTicked);
     EXPECT_TRUE(item("Image Adjustments > Contrast > 0%").isTicked);
 }
@@ -714,13 +717,18 @@ TEST_F(OptionsMenuTest, TwoWindowsAdjustingAtOnceBothFinishWithTheNewestValues)
     secondProcessor.brightness = -0.2f;
     second.updateGraphics();
     ASSERT_TRUE(pumpMessagesUntil(
-        [&] { return !first.loadingOverlay.isVisible() && !second.loadingOverlay.isVisible(); }, 30000));
+        [&]
+        {
+            return !partOf<tavir::LoadingOverlay>(first).isVisible() &&
+                   !partOf<tavir::LoadingOverlay>(second).isVisible();
+        },
+        30000));
 
     auto reference = juce::ImageFileFormat::loadFrom(
         EmbeddedResources::background_png, static_cast<size_t>(EmbeddedResources::background_pngSize));
     reference = tavir::applyBrightnessContrast(reference, -0.2f, 0.0f);
-    EXPECT_EQ(second.backgroundImage.getImage().getPixelAt(300, 300), reference.getPixelAt(300, 300));
-    EXPECT_EQ(first.backgroundImage.getImage().getPixelAt(300, 300), reference.getPixelAt(300, 300));
+    EXPECT_EQ(backgroundOf(second).getImage().getPixelAt(300, 300), reference.getPixelAt(300, 300));
+    EXPECT_EQ(backgroundOf(first).getImage().getPixelAt(300, 300), reference.getPixelAt(300, 300));
     secondEditor.reset();
 }
 
@@ -741,28 +749,28 @@ TEST_F(OptionsMenuTest, GpuDrawingAttachesAndDetachesAndSurvivesAReopen)
 
     choose("GPU Acceleration");
     EXPECT_TRUE(processor->accelerateGui);
-    EXPECT_EQ(w.openGLContext.getTargetComponent(), w.getTopLevelComponent());
+    EXPECT_EQ(w.getOpenGLContext().getTargetComponent(), w.getTopLevelComponent());
     EXPECT_EQ(makerSettingsOnDisk()->getIntAttribute(Keys::accelerateGui, -1), 1);
     pumpMessagesFor(200);
     if (kShowForNativeContext)
     {
-        EXPECT_TRUE(w.openGLContext.isAttached()) << "a native context on the shown window";
+        EXPECT_TRUE(w.getOpenGLContext().isAttached()) << "a native context on the shown window";
     }
 
     editor.reset();
     pumpMessagesFor(50);
     auto& reopened = open();
-    EXPECT_NE(reopened.openGLContext.getTargetComponent(), nullptr) << "the switch survives a reopen";
+    EXPECT_NE(reopened.getOpenGLContext().getTargetComponent(), nullptr) << "the switch survives a reopen";
     show();
     if (kShowForNativeContext)
     {
-        EXPECT_TRUE(reopened.openGLContext.isAttached());
+        EXPECT_TRUE(reopened.getOpenGLContext().isAttached());
     }
 
     choose("GPU Acceleration");
     EXPECT_FALSE(processor->accelerateGui);
-    EXPECT_EQ(reopened.openGLContext.getTargetComponent(), nullptr);
-    EXPECT_FALSE(reopened.openGLContext.isAttached());
+    EXPECT_EQ(reopened.getOpenGLContext().getTargetComponent(), nullptr);
+    EXPECT_FALSE(reopened.getOpenGLContext().isAttached());
     EXPECT_EQ(makerSettingsOnDisk()->getIntAttribute(Keys::accelerateGui, -1), 0);
 
     const auto snapshot = plaudix::test::snapshotOf(reopened);

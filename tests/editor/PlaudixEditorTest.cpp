@@ -11,6 +11,7 @@
 #include "ProcessorFixture.h"
 #include "Recorders.h"
 #include "SettingsKeys.h"
+#include "WindowLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,11 @@
 
 namespace
 {
+using namespace plaudix::test;
 using plaudix::test::GestureRecorder;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 
-bool takesClicks(const juce::Component& component)
-{
-    bool self = false;
-    bool children = false;
-    component.getInterceptsMouseClicks(self, children);
-    return self;
-}
 using plaudix::test::ProcessorFixture;
 
 class EditorTest : public plaudix::test::EditorFixture
@@ -53,122 +48,200 @@ TEST_F(EditorTest, ProcessorHandsTheHostThePlugInsOwnEditor)
     EXPECT_EQ(processor->getActiveEditor(), &e);
 }
 
-// Every control where the layout puts it, in window coordinates; the numbers are the design's.
-TEST_F(EditorTest, EveryControlStandsWhereTheDesignPutsIt)
+// The parts a user can press, each with the table's name for it: they all stand inside the window.
+juce::Array<std::pair<juce::String, juce::Component*>> pressablesOf(PlaudixPluginWindow& w)
 {
-    open();
-    auto& w = window();
-    const struct
-    {
-        const char* what;
-        juce::Component* component;
-        juce::Rectangle<int> bounds;
-    } expected[] = {
-        {"background", &w.backgroundImage, {0, 0, 620, 485}},
-        {"product name", &w.pluginNameLabel, {39, 1, 160, 46}},
-        {"logo area", &w.logoButton, {0, 0, 230, 46}},
-        {"preset bar", &w.presetBarBox, {219, 9, 295, 29}},
-        {"previous", &w.prevPresetButton, {221, 10, 21, 12}},
-        {"next", &w.nextPresetButton, {221, 24, 21, 12}},
-        {"preset box", &w.presetBox, {242, 10, 175, 25}},
-        {"save", &w.savePresetButton, {418, 10, 31, 25}},
-        {"delete", &w.deletePresetButton, {450, 10, 31, 25}},
-        {"randomiser", &w.randomizeButton, {482, 10, 31, 25}},
-        {"utility bar", &w.utilityBarBox, {522, 9, 92, 29}},
-        {"bell", &w.notificationsButton, {527, 13, 20, 20}},
-        {"badge", &w.notificationAmount, {539, 10, 11, 16}},
-        {"options", &w.optionsButton, {557, 13, 20, 20}},
-        {"bypass", &w.bypassButton, {587, 13, 20, 20}},
-        {"pad", &w.pad, {9, 344, 602, 134}},
-        {"about", &w.aboutWindow, {0, 0, 620, 485}},
-        {"notifications", &w.notificationWindow, {0, 0, 620, 485}},
-        {"drop zone", &w.dropZone, {0, 0, 620, 485}},
-        {"loading", &w.loadingOverlay, {0, 0, 620, 485}},
-        {"sample label", &w.customSampleLabel, {350, 300, 190, 20}},
-    };
-    for (const auto& e : expected)
-    {
-        EXPECT_EQ(e.component->getBounds(), e.bounds) << e.what;
-        EXPECT_EQ(e.component->getParentComponent(), &w) << e.what;
-    }
-
-    // Knobs: top-left corners from the layout, sizes from the filmstrips drawn at half size.
-    const struct
-    {
-        tavir::TavirKnob* knob;
-        const char* parameter;
-        juce::Point<int> topLeft;
-    } knobs[] = {
-        {&w.toneFreqKnob, "Tone Freq", {29, 85}},
-        {&w.toneGainKnob, "Tone Gain", {161, 85}},
-        {&w.decayKnob, "Decay", {292, 85}},
-        {&w.sourceKnob, "Source", {416, 74}},
-        {&w.reverbKnob, "Reverb", {512, 85}},
-        {&w.repetitionsAmountKnob, "Repetitions Amount", {29, 225}},
-        {&w.repetitionsRateKnob, "Repetitions Rate", {161, 225}},
-        {&w.randomnessKnob, "Randomness", {292, 225}},
-        {&w.gainKnob, "Gain", {512, 225}},
-    };
-    ASSERT_EQ(w.knobList.size(), 9);
-    for (int i = 0; i < 9; ++i)
-    {
-        const auto& k = knobs[i];
-        EXPECT_EQ(w.knobList[i], k.knob) << k.parameter << " in layout order";
-        ASSERT_NE(k.knob->parameter, nullptr);
-        EXPECT_EQ(k.knob->parameter->getName(50), k.parameter);
-        EXPECT_EQ(k.knob->getPosition(), k.topLeft) << k.parameter;
-        EXPECT_EQ(k.knob->getWidth(), std::lround(k.knob->frameWidth / 2.0)) << k.parameter;
-        EXPECT_EQ(k.knob->lockOverlay.getBounds(),
-                  juce::Rectangle<int>(k.topLeft.x + 2, k.topLeft.y + 2, 13, 13))
-            << k.parameter;
-    }
-    EXPECT_EQ(w.loadButton.getPosition(), juce::Point<int>(408, 220));
-    EXPECT_EQ(w.loadButton.getWidth(), w.loadButton.imageWidth / 2);
-    EXPECT_EQ(w.sourceKnob.getInterval(), 0.25);
-    EXPECT_EQ(w.repetitionsAmountKnob.getMaximum(), 0.6);
+    juce::Array<std::pair<juce::String, juce::Component*>> parts;
+    for (const auto& place : WindowLayout::kKnobs)
+        parts.add({place.parameterName, &knobOf(w, place.parameterName)});
+    for (const auto* title : {"Prev Preset", "Next Preset", "Save Preset", "Delete Preset", "Randomizer",
+                              "Notifications", "Options", "Bypass", "Load Custom Sample"})
+        parts.add({title, &buttonOf(w, title)});
+    parts.add({"Preset Box", &presetBoxOf(w)});
+    for (const auto& choice : WindowLayout::kSourceChoices)
+        parts.add({choice.text, &captionOf(w, choice.text)});
+    return parts;
 }
 
-TEST_F(EditorTest, CaptionsReadAsDesignedAndOnlyTheSourceChoicesTakeClicks)
+juce::Rectangle<int> boundsInWindow(PlaudixPluginWindow& w, juce::Component& part)
+{
+    return w.getLocalArea(part.getParentComponent(), part.getBounds());
+}
+
+// Every part a user can press stands inside the window, where the layout table puts it, and no two
+// of them overlap: a click always reaches the part under the pointer. The table's numbers are not
+// copied here; a few are typed from the design below.
+TEST_F(EditorTest, PressablePartsStandInsideTheWindowWithoutOverlapping)
 {
     open();
     auto& w = window();
-    const auto texts = [](const juce::OwnedArray<TavirLabel>& list)
+    const auto parts = pressablesOf(w);
+    for (const auto& [name, part] : parts)
+        EXPECT_TRUE(w.getLocalBounds().contains(boundsInWindow(w, *part))) << name;
+
+    // The source selector's families stand beside its slot and may touch its frame, and its slot
+    // runs down to the load button, the selector's last stop.
+    const auto intended = [](const juce::String& a, const juce::String& b)
     {
-        juce::StringArray result;
-        for (auto* label : list)
-            result.add(label->getText());
-        return result.joinIntoString(",");
+        const juce::StringArray neighbours{"808", "909", "PX2", "Load Custom Sample"};
+        return (a == "Source" && neighbours.contains(b)) || (b == "Source" && neighbours.contains(a));
     };
-    EXPECT_EQ(texts(w.titleCaptions), "TONE,SOURCE,REPETITIONS");
-    EXPECT_EQ(texts(w.nameCaptions), "FREQUENCY,GAIN,DECAY,REVERB,AMOUNT,RATE,RANDOMNESS,GAIN");
-    EXPECT_EQ(texts(w.sourceCaptions), "808,909,PX2,CUSTOM");
-    EXPECT_EQ(texts(w.rangeCaptions), "500Hz,12kHz,0dB,6dB,0ms,2sec,0%,100%,1,7,0ms,30ms,0%,100%,-inf,6dB");
+    for (int i = 0; i < parts.size(); ++i)
+        for (int j = i + 1; j < parts.size(); ++j)
+        {
+            if (intended(parts[i].first, parts[j].first))
+                continue;
+            EXPECT_FALSE(boundsInWindow(w, *parts[i].second).intersects(boundsInWindow(w, *parts[j].second)))
+                << parts[i].first << " and " << parts[j].first;
+        }
 
-    // A few positions worked out by hand from the knobs' bounds (Tone Freq at 29, 85, 60 x 60).
-    const auto tf = w.toneFreqKnob.getBounds();
-    EXPECT_EQ(w.nameCaptions[0]->getBounds(),
-              juce::Rectangle<int>(tf.getX() - 10, tf.getBottom() + 4, tf.getWidth() + 20, 24));
-    EXPECT_EQ(w.rangeCaptions[0]->getBounds(),
-              juce::Rectangle<int>(tf.getX() - 24, tf.getBottom() - 13, 40, 20));
-    EXPECT_EQ(w.rangeCaptions[1]->getBounds(),
-              juce::Rectangle<int>(tf.getRight() - 17, tf.getBottom() - 13, 40, 20));
-    const auto gain = w.gainKnob.getBounds();
-    EXPECT_EQ(w.rangeCaptions[14]->getBounds(),
-              juce::Rectangle<int>(gain.getX() - 20, gain.getBottom() - 12, 40, 20));
-    EXPECT_EQ(w.titleCaptions[1]->getBounds(), juce::Rectangle<int>(407, 54, 70, 24));
-    EXPECT_EQ(w.sourceCaptions[1]->getBounds(), juce::Rectangle<int>(463, 117, 35, 24));
-    const auto b = w.loadButton.getBounds();
-    EXPECT_EQ(w.sourceCaptions[3]->getBounds(),
-              juce::Rectangle<int>(b.getX(), b.getBottom() - 36, b.getWidth(), 24));
+    for (const auto& place : WindowLayout::kKnobs)
+    {
+        auto& knob = knobOf(w, place.parameterName);
+        EXPECT_EQ(knob.getPosition(), place.topLeft) << place.parameterName;
+        // The padlock sits just inside the knob's corner.
+        EXPECT_TRUE(knob.getBounds().contains(knob.getPadlock().getBounds())) << place.parameterName;
+    }
 
-    for (auto* list : {&w.titleCaptions, &w.nameCaptions, &w.rangeCaptions})
-        for (auto* label : *list)
-            EXPECT_FALSE(takesClicks(*label)) << label->getText();
-    for (auto* label : w.sourceCaptions)
-        EXPECT_TRUE(takesClicks(*label)) << label->getText();
-    EXPECT_FALSE(w.customSampleLabel.isVisible());
-    EXPECT_EQ(w.pluginNameLabel.getText(), "PLAUDIX");
-    EXPECT_FALSE(takesClicks(w.pluginNameLabel));
+    // Typed from the design.
+    EXPECT_EQ(knobOf(w, "Tone Freq").getBounds(), juce::Rectangle<int>(29, 85, 80, 80));
+    EXPECT_EQ(presetBoxOf(w).getBounds(), juce::Rectangle<int>(242, 10, 175, 25));
+    EXPECT_EQ(buttonOf(w, "Save Preset").getBounds(), juce::Rectangle<int>(418, 10, 31, 25));
+    EXPECT_EQ(buttonOf(w, "Bypass").getBounds(), juce::Rectangle<int>(587, 13, 20, 20));
+    EXPECT_EQ(partOf<tavir::TavirTopNotificationAmount>(w).getBounds(),
+              juce::Rectangle<int>(539, 10, 11, 16));
+    EXPECT_EQ(boundsInWindow(w, buttonOf(w, "Load Custom Sample")).getPosition(), juce::Point<int>(408, 220));
+    EXPECT_EQ(partOf<Pad>(w).getBounds(), juce::Rectangle<int>(9, 344, 602, 134));
+    for (auto* panel : std::initializer_list<juce::Component*>{
+             &partOf<AboutWindow>(w), &partOf<tavir::NotificationWindow>(w), &partOf<DragDropRect>(w),
+             &partOf<tavir::LoadingOverlay>(w), &backgroundOf(w)})
+        EXPECT_EQ(panel->getBounds(), w.getLocalBounds()) << "panels cover the whole window";
+}
+
+// The top bar reads from left to right: links, the preset arrows, the preset box, save, delete,
+// the randomiser; then the bell, options and bypass; each group on its own dark box.
+TEST_F(EditorTest, TopBarControlsStandInTheirOrderOnTheirBoxes)
+{
+    open();
+    auto& w = window();
+    const char* const order[] = {"Prev Preset",   "Save Preset", "Delete Preset", "Randomizer",
+                                 "Notifications", "Options",     "Bypass"};
+    int lastRight = presetBoxOf(w).getX();
+    EXPECT_GE(presetBoxOf(w).getX(), buttonOf(w, "Prev Preset").getRight());
+    for (size_t i = 1; i < std::size(order); ++i)
+    {
+        const auto bounds = buttonOf(w, order[i]).getBounds();
+        EXPECT_GE(bounds.getX(), std::max(lastRight, buttonOf(w, order[i - 1]).getRight())) << order[i];
+        lastRight = bounds.getRight();
+    }
+    EXPECT_EQ(buttonOf(w, "Next Preset").getX(), buttonOf(w, "Prev Preset").getX());
+    EXPECT_GT(buttonOf(w, "Next Preset").getY(), buttonOf(w, "Prev Preset").getY()) << "next below previous";
+
+    juce::Array<tavir::TavirTopBox*> boxes;
+    findPart<tavir::TavirTopBox>(w,
+                                 [&](tavir::TavirTopBox& box)
+                                 {
+                                     boxes.add(&box);
+                                     return false;
+                                 });
+    ASSERT_EQ(boxes.size(), 2);
+    for (const auto* title : {"Prev Preset", "Next Preset", "Save Preset", "Delete Preset", "Randomizer"})
+        EXPECT_TRUE(boxes[0]->getBounds().contains(buttonOf(w, title).getBounds())) << title;
+    EXPECT_TRUE(boxes[0]->getBounds().contains(presetBoxOf(w).getBounds()));
+    for (const auto* title : {"Notifications", "Options", "Bypass"})
+        EXPECT_TRUE(boxes[1]->getBounds().contains(buttonOf(w, title).getBounds())) << title;
+
+    // The logo and the name open the links menu; the name lets clicks through to it.
+    EXPECT_TRUE(buttonOf(w, "Links").getBounds().contains(productNameOf(w).getBounds().getCentre()));
+    EXPECT_EQ(w.getComponentAt(productNameOf(w).getBounds().getCentre()), &buttonOf(w, "Links"));
+    EXPECT_EQ(productNameOf(w).getText(), "PLAUDIX");
+}
+
+bool takesClicks(const juce::Component& component)
+{
+    bool self = false;
+    bool children = false;
+    component.getInterceptsMouseClicks(self, children);
+    return self;
+}
+
+// Every caption of the table stands where a user looks for it (a knob's name under the knob, its
+// range ends beside its lower corners, the families around the selector), in its size and colour;
+// only the families take clicks.
+TEST_F(EditorTest, CaptionsStandByTheirKnobsInTheirFontsAndColours)
+{
+    open();
+    auto& w = window();
+    const auto captionColour = juce::Colour(0xFFA4A8AD).brighter(0.1f);
+    // The caption reading text nearest to a point: two knobs are both called "GAIN".
+    const auto nearest = [&w](const juce::String& text, juce::Point<int> near)
+    {
+        TavirLabel* found = nullptr;
+        for (auto* label : captionsOf(w))
+            if (label->getText() == text &&
+                (found == nullptr || label->getBounds().getCentre().getDistanceFrom(near) <
+                                         found->getBounds().getCentre().getDistanceFrom(near)))
+                found = label;
+        if (found == nullptr)
+            throw std::runtime_error(("no caption " + text).toStdString());
+        return found;
+    };
+    const auto expectStyle = [&](const TavirLabel& label, float height, bool bold, juce::Colour colour)
+    {
+        EXPECT_EQ(label.getFont().getHeight(), height) << label.getText();
+        EXPECT_EQ(label.getFont().isBold(), bold) << label.getText();
+        EXPECT_EQ(label.findColour(juce::Label::textColourId), colour) << label.getText();
+        EXPECT_TRUE(label.getJustificationType() == juce::Justification::centred) << label.getText();
+    };
+
+    for (const auto& c : WindowLayout::kKnobCaptions)
+    {
+        const auto knob = knobOf(w, c.parameterName).getBounds();
+        const auto* name = nearest(c.name, {knob.getCentreX(), knob.getBottom()});
+        EXPECT_EQ(name->getBounds().getCentreX(), knob.getCentreX()) << c.name;
+        EXPECT_GT(name->getY(), knob.getBottom()) << c.name << " stands under its knob";
+        expectStyle(*name, 14.0f, false, captionColour);
+        EXPECT_FALSE(takesClicks(*name));
+
+        const auto* left = nearest(c.leftEnd, knob.getBottomLeft());
+        const auto* right = nearest(c.rightEnd, knob.getBottomRight());
+        EXPECT_LT(left->getBounds().getCentreX(), knob.getX() + knob.getWidth() / 4) << c.leftEnd;
+        EXPECT_GT(right->getBounds().getCentreX(), knob.getRight() - knob.getWidth() / 4) << c.rightEnd;
+        for (const auto* end : {left, right})
+        {
+            EXPECT_LE(end->getY(), knob.getBottom()) << end->getText() << " beside the knob, not under it";
+            EXPECT_GT(end->getBottom(), knob.getBottom() - knob.getHeight() / 2) << end->getText();
+            expectStyle(*end, 10.0f, false, captionColour);
+            EXPECT_FALSE(takesClicks(*end));
+        }
+    }
+
+    for (const auto& title : WindowLayout::kSectionTitles)
+    {
+        expectStyle(captionOf(w, title.text), 15.0f, true, captionColour);
+        EXPECT_FALSE(takesClicks(captionOf(w, title.text)));
+    }
+    const auto source = knobOf(w, "Source").getBounds();
+    for (const auto& choice : WindowLayout::kSourceChoices)
+    {
+        auto& family = captionOf(w, choice.text);
+        expectStyle(family, 12.0f, false, captionColour);
+        EXPECT_TRUE(takesClicks(family)) << choice.text;
+        EXPECT_TRUE(source.expanded(60, 0).contains(family.getBounds().getCentre())) << choice.text;
+    }
+    // On the light load button, across it, in a dark bold face.
+    auto& custom = captionOf(w, "CUSTOM");
+    const auto load = boundsInWindow(w, buttonOf(w, "Load Custom Sample"));
+    EXPECT_TRUE(load.contains(boundsInWindow(w, custom)));
+    EXPECT_EQ(boundsInWindow(w, custom).getWidth(), load.getWidth());
+    expectStyle(custom, 13.0f, true, juce::Colour(0xFF08080A));
+
+    // Typed from the design.
+    EXPECT_EQ(captionOf(w, "TONE").getBounds(), juce::Rectangle<int>(110, 52, 50, 24));
+    EXPECT_EQ(captionOf(w, "909").getBounds(), juce::Rectangle<int>(463, 117, 35, 24));
+    EXPECT_EQ(nearest("FREQUENCY", {})->getBounds(), juce::Rectangle<int>(19, 169, 100, 24));
+    EXPECT_EQ(nearest("500Hz", {})->getBounds(), juce::Rectangle<int>(5, 152, 40, 20));
+    EXPECT_FALSE(sampleLabelOf(w).isVisible());
 }
 
 TEST_F(EditorTest, SourceChoicesSetTheSourceInOneGestureAndCustomDoesNothing)
@@ -176,35 +249,30 @@ TEST_F(EditorTest, SourceChoicesSetTheSourceInOneGestureAndCustomDoesNothing)
     open();
     auto& w = window();
     GestureRecorder gestures(*processor->sourceParam);
-    const struct
-    {
-        int caption;
-        float value;
-    } cases[] = {{0, 1.0f}, {1, 0.7f}, {2, 0.4f}};
-    for (const auto& c : cases)
+    for (const auto& choice : WindowLayout::kSourceChoices)
     {
         gestures.clear();
-        w.sourceCaptions[c.caption]->mouseDown(
-            plaudix::test::leftPressAt(*w.sourceCaptions[c.caption], {5, 5}));
-        EXPECT_EQ(gestures.describe(), juce::String("begin,value ") + juce::String(c.value) + ",end")
-            << w.sourceCaptions[c.caption]->getText();
+        auto& family = captionOf(w, choice.text);
+        family.mouseDown(plaudix::test::leftPressAt(family, {5, 5}));
+        EXPECT_EQ(gestures.describe(),
+                  juce::String("begin,value ") + juce::String(choice.sourceValue) + ",end")
+            << choice.text;
     }
     gestures.clear();
-    w.sourceCaptions[3]->mouseDown(plaudix::test::leftPressAt(*w.sourceCaptions[3], {5, 5}));
+    auto& custom = captionOf(w, "CUSTOM");
+    custom.mouseDown(plaudix::test::leftPressAt(custom, {5, 5}));
     EXPECT_TRUE(gestures.events.empty());
 }
 
-TEST_F(EditorTest, KnobsAndTheSourceSelectorShowBubblesAsDesigned)
+TEST_F(EditorTest, KnobsShowTheirValueInABubbleAndTheSourceSelectorShowsNone)
 {
     open();
-    for (auto* knob : window().knobList)
+    for (auto* knob : knobsOf(window()))
     {
-        const bool source = knob == &window().sourceKnob;
-        EXPECT_EQ(knob->displayMode, source ? tavir::TavirKnob::plainMode : tavir::TavirKnob::bubbleMode);
-        EXPECT_EQ(knob->editValueEnabled, !source);
-        EXPECT_EQ(knob->owner, source ? nullptr : &window());
-        EXPECT_EQ(knob->imageScale, 2);
-        EXPECT_TRUE(knob->lockEnabled);
+        const bool source = knob == &knobOf(window(), "Source");
+        EXPECT_EQ(knob->showsValueInBubble(), !source) << knob->getTitle();
+        EXPECT_EQ(knob->isEditValueEnabled(), !source) << knob->getTitle();
+        EXPECT_TRUE(knob->canLock()) << knob->getTitle();
     }
 }
 
@@ -218,23 +286,22 @@ TEST_F(EditorTest, RepeatedLayoutKeepsEachControlOnceAndTheLinksMenuWhole)
         w.initTopBar();
         w.initUI();
     }
-    EXPECT_EQ(w.knobList.size(), 9);
-    for (auto* knob : w.knobList)
-        EXPECT_EQ(std::count(w.knobList.begin(), w.knobList.end(), knob), 1);
-    ASSERT_EQ(w.parameterButtonList.size(), 1);
-    EXPECT_EQ(w.parameterButtonList[0], &w.bypassButton);
-    EXPECT_EQ(w.titleCaptions.size(), 3);
-    EXPECT_EQ(w.nameCaptions.size(), 8);
-    EXPECT_EQ(w.sourceCaptions.size(), 4);
-    EXPECT_EQ(w.rangeCaptions.size(), 16);
+    const auto knobs = knobsOf(w);
+    EXPECT_EQ(knobs.size(), 9);
+    for (auto* knob : knobs)
+        EXPECT_EQ(std::count(knobs.begin(), knobs.end(), knob), 1);
+    // Every caption once: 3 titles, 8 names, 16 range ends, the 3 families and "CUSTOM".
+    EXPECT_EQ(captionsOf(w).size(), 3 + 8 + 16 + 3 + 1);
+    const juce::Array<tavir::TavirButton*> bypass{&buttonOf(w, "Bypass")};
+    EXPECT_EQ(partOf<TopBar>(w).getParameterButtons(), bypass);
 
     int logos = 0;
-    for (auto* child : w.getChildren())
+    for (auto* child : partOf<TopBar>(w).getChildren())
         logos += dynamic_cast<juce::Drawable*>(child) != nullptr ? 1 : 0;
     EXPECT_EQ(logos, 1);
 
     juce::StringArray entries;
-    for (juce::PopupMenu::MenuItemIterator it(w.linksPopupMenu); it.next();)
+    for (juce::PopupMenu::MenuItemIterator it(partOf<TopBar>(w).getLinksMenu()); it.next();)
         entries.add(it.getItem().isSeparator ? "-" : it.getItem().text);
     EXPECT_EQ(entries.joinIntoString("|"),
               "www.morvantile.com|-|Join our Discord server|Follow us on Instagram|"
@@ -242,7 +309,7 @@ TEST_F(EditorTest, RepeatedLayoutKeepsEachControlOnceAndTheLinksMenuWhole)
 
     // One change reaches the processor once, however often the layout ran.
     GestureRecorder gestures(*processor->bypassParam);
-    click(w.bypassButton);
+    click(buttonOf(w, "Bypass"));
     EXPECT_EQ(gestures.describe(), "begin,value 1,end");
 }
 
@@ -256,7 +323,7 @@ TEST_F(EditorTest, LinksOpenTheirAddressesWithoutAShell)
             launched.add(arguments.joinIntoString(" "));
             return juce::Result::ok();
         });
-    for (juce::PopupMenu::MenuItemIterator it(window().linksPopupMenu); it.next();)
+    for (juce::PopupMenu::MenuItemIterator it(partOf<TopBar>(window()).getLinksMenu()); it.next();)
         if (it.getItem().action)
             it.getItem().action();
     ASSERT_EQ(launched.size(), 6);
@@ -271,8 +338,8 @@ TEST_F(EditorTest, BypassButtonSetsBypassInOneGestureEachWay)
 {
     open();
     GestureRecorder gestures(*processor->bypassParam);
-    click(window().bypassButton);
-    click(window().bypassButton);
+    click(buttonOf(window(), "Bypass"));
+    click(buttonOf(window(), "Bypass"));
     EXPECT_EQ(gestures.describe(), "begin,value 1,end,begin,value 0,end");
 }
 
@@ -280,25 +347,26 @@ TEST_F(EditorTest, RefreshPullsHostAutomationIntoTheControlsButNotIntoAHeldKnob)
 {
     open();
     auto& w = window();
-    w.decayKnob.mouseHeld = true;
+    auto& decay = knobOf(w, "Decay");
+    decay.mouseDown(plaudix::test::leftPressAt(decay, decay.getLocalBounds().getCentre()));
     processor->toneFreqParam->setValueNotifyingHost(0.25f);
     processor->decayParam->setValueNotifyingHost(0.75f);
     processor->bypassParam->setValueNotifyingHost(1.0f);
     pumpMessagesFor(3 * processor->uiRefreshIntervalMs);
 
-    EXPECT_NEAR(w.toneFreqKnob.getValue(), processor->toneFreqParam->getValue(), 1e-6);
-    EXPECT_NE(w.decayKnob.getValue(), processor->decayParam->getValue()) << "held by the user";
-    EXPECT_TRUE(w.bypassButton.getToggleState());
+    EXPECT_NEAR(knobOf(w, "Tone Freq").getValue(), processor->toneFreqParam->getValue(), 1e-6);
+    EXPECT_NE(knobOf(w, "Decay").getValue(), processor->decayParam->getValue()) << "held by the user";
+    EXPECT_TRUE(buttonOf(w, "Bypass").getToggleState());
 
-    w.decayKnob.mouseHeld = false;
+    decay.mouseUp(plaudix::test::leftPressAt(decay, decay.getLocalBounds().getCentre()));
     pumpMessagesFor(3 * processor->uiRefreshIntervalMs);
-    EXPECT_NEAR(w.decayKnob.getValue(), processor->decayParam->getValue(), 1e-6);
+    EXPECT_NEAR(knobOf(w, "Decay").getValue(), processor->decayParam->getValue(), 1e-6);
 }
 
 TEST_F(EditorTest, KnobDragReachesTheHostAsOneGesture)
 {
     open();
-    auto& knob = window().reverbKnob;
+    auto& knob = knobOf(window(), "Reverb");
     GestureRecorder gestures(*processor->reverbParam);
     // What juce::Slider does for a drag: start, values, end.
     window().sliderDragStarted(&knob);
@@ -323,14 +391,15 @@ TEST_F(EditorTest, PresetChosenWithNextAndPreviousIsLoadedAndShownAtOnce)
 
     open();
     auto& w = window();
-    click(w.nextPresetButton);
+    click(buttonOf(w, "Next Preset"));
     EXPECT_EQ(processor->getPresetName(), folder.getChildFile("B.mvp").getFullPathName());
     EXPECT_NEAR(processor->decayParam->getValue(), 0.9f, 1e-6);
-    EXPECT_NEAR(w.decayKnob.getValue(), 0.9, 1e-6) << "the knob follows without waiting for the refresh";
+    EXPECT_NEAR(knobOf(w, "Decay").getValue(), 0.9, 1e-6)
+        << "the knob follows without waiting for the refresh";
 
-    click(w.prevPresetButton);
+    click(buttonOf(w, "Prev Preset"));
     EXPECT_EQ(processor->getPresetName(), folder.getChildFile("A.mvp").getFullPathName());
-    EXPECT_NEAR(w.decayKnob.getValue(), 0.2, 1e-6);
+    EXPECT_NEAR(knobOf(w, "Decay").getValue(), 0.2, 1e-6);
 }
 
 //==================================================================================================

@@ -17,6 +17,7 @@
 
 namespace
 {
+using namespace plaudix::test;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 
@@ -111,10 +112,10 @@ TEST_F(WindowEventsTest, LockAllAndUnlockAllReachTheHostState)
     open();
     window().actionListenerCallback(tavir::ParameterLock::lockAllMessage);
     EXPECT_EQ(processor->getLockedParametersText(), kAllLocked);
-    for (auto* knob : window().knobList)
+    for (auto* knob : knobsOf(window()))
     {
-        EXPECT_TRUE(knob->locked && knob->randomLocked);
-        EXPECT_TRUE(knob->lockOverlay.isVisible()) << knob->getTitle();
+        EXPECT_TRUE(knob->isLocked() && knob->isRandomLocked());
+        EXPECT_TRUE(knob->isPadlockShown()) << knob->getTitle();
     }
 
     juce::MemoryBlock state;
@@ -126,8 +127,8 @@ TEST_F(WindowEventsTest, LockAllAndUnlockAllReachTheHostState)
 
     window().actionListenerCallback(tavir::ParameterLock::unlockAllMessage);
     EXPECT_EQ(processor->getLockedParametersText(), "Bypass") << "the bypass button has no lock of its own";
-    for (auto* knob : window().knobList)
-        EXPECT_FALSE(knob->locked || knob->randomLocked || knob->lockOverlay.isVisible());
+    for (auto* knob : knobsOf(window()))
+        EXPECT_FALSE(knob->isLocked() || knob->isRandomLocked() || knob->isPadlockShown());
 
     window().actionListenerCallback("SomethingElse");
     EXPECT_EQ(processor->getLockedParametersText(), "Bypass");
@@ -139,10 +140,10 @@ TEST_F(WindowEventsTest, LockTakenInTheFirstSecondKeepsTheSavedLocks)
 {
     processor->setLockedParameters(juce::StringArray("Decay", "Gain", "Bypass"));
     open();
-    tavir::TavirKnob::handleMenuResult(tavir::ParameterLock::lockId, &window().reverbKnob);
+    tavir::TavirKnob::handleMenuResult(tavir::ParameterLock::lockId, &knobOf(window(), "Reverb"));
     pumpMessagesFor(100); // the knob's message arrives; the restore timer has not fired yet
     EXPECT_EQ(processor->getLockedParametersText(), "Decay|Reverb|Gain|Bypass");
-    EXPECT_TRUE(window().decayKnob.locked && window().decayKnob.lockOverlay.isVisible());
+    EXPECT_TRUE(knobOf(window(), "Decay").isLocked() && knobOf(window(), "Decay").isPadlockShown());
 
     // The timer's own restore later changes nothing.
     pumpMessagesFor(1100);
@@ -160,19 +161,21 @@ TEST_F(WindowEventsTest, LocksRestoredWhileOpenReplaceTheMarksBothWays)
     open();
     auto& w = window();
     pumpMessagesFor(1100); // past the first restore of the marks
-    ASSERT_TRUE(w.decayKnob.locked && w.decayKnob.lockOverlay.isVisible());
+    ASSERT_TRUE(knobOf(w, "Decay").isLocked() && knobOf(w, "Decay").isPadlockShown());
 
     processor->setStateInformation(restored.getData(), static_cast<int>(restored.getSize()));
     pumpMessagesFor(2 * processor->uiRefreshIntervalMs);
-    EXPECT_FALSE(w.decayKnob.locked || w.decayKnob.randomLocked || w.decayKnob.lockOverlay.isVisible());
-    EXPECT_TRUE(w.gainKnob.locked && w.gainKnob.randomLocked && w.gainKnob.lockOverlay.isVisible());
+    EXPECT_FALSE(knobOf(w, "Decay").isLocked() || knobOf(w, "Decay").isRandomLocked() ||
+                 knobOf(w, "Decay").isPadlockShown());
+    EXPECT_TRUE(knobOf(w, "Gain").isLocked() && knobOf(w, "Gain").isRandomLocked() &&
+                knobOf(w, "Gain").isPadlockShown());
 
     // Straight after a restore, before any refresh: the randomiser and a lock change read the list.
     const auto restoreOverDecayMarks = [&]
     {
         processor->setLockedParameters(juce::StringArray("Decay", "Bypass"));
         pumpMessagesFor(2 * processor->uiRefreshIntervalMs);
-        ASSERT_TRUE(w.decayKnob.locked);
+        ASSERT_TRUE(knobOf(w, "Decay").isLocked());
         processor->setStateInformation(restored.getData(), static_cast<int>(restored.getSize()));
     };
     restoreOverDecayMarks();
@@ -188,7 +191,7 @@ TEST_F(WindowEventsTest, LocksRestoredWhileOpenReplaceTheMarksBothWays)
     EXPECT_TRUE(decayMoved);
 
     restoreOverDecayMarks();
-    tavir::TavirKnob::handleMenuResult(tavir::ParameterLock::lockId, &w.reverbKnob);
+    tavir::TavirKnob::handleMenuResult(tavir::ParameterLock::lockId, &knobOf(w, "Reverb"));
     pumpMessagesFor(20);
     EXPECT_EQ(processor->getLockedParametersText(), "Reverb|Gain|Bypass");
 }
@@ -198,13 +201,13 @@ TEST_F(WindowEventsTest, RandomiserLeavesLockedKnobsAndBypassAloneAndStepsByHund
     open();
     auto& w = window();
     pumpMessagesFor(1100); // past the lock restore
-    w.decayKnob.randomLocked = true;
-    w.sourceKnob.randomLocked = true;
+    knobOf(w, "Decay").setLocked(true);
+    knobOf(w, "Source").setLocked(true);
     const float decay = processor->decayParam->getValue();
     const float source = processor->sourceParam->getValue();
     const float bypass = processor->bypassParam->getValue();
 
-    w.randomizer.setSeed(1234);
+    w.seedRandomiser(1234);
     for (int roll = 0; roll < 20; ++roll)
     {
         w.randomizeParameters();
@@ -240,15 +243,15 @@ TEST_F(WindowEventsTest, DroppedFilesLoadOrAreRefusedWithTheReason)
     EXPECT_FALSE(w.isInterestedInFileDrag({"/x/folder", "/x/song.mp3"}));
 
     w.fileDragEnter({"/x/B.WAV"}, 10, 10);
-    EXPECT_TRUE(w.dropZone.isVisible());
+    EXPECT_TRUE(partOf<DragDropRect>(w).isVisible());
     w.fileDragExit({"/x/B.WAV"});
-    EXPECT_FALSE(w.dropZone.isVisible());
+    EXPECT_FALSE(partOf<DragDropRect>(w).isVisible());
 
     const auto good = tone("Short Clap.wav", 0.5);
     w.filesDropped({"/x/notes.txt", good.getFullPathName()}, 100, 100);
     EXPECT_EQ(processor->customSamplePath, good.getFullPathName());
-    EXPECT_EQ(w.customSampleLabel.getText(), "Short Clap");
-    EXPECT_FALSE(w.dropZone.isVisible());
+    EXPECT_EQ(sampleLabelOf(w).getText(), "Short Clap");
+    EXPECT_FALSE(partOf<DragDropRect>(w).isVisible());
     EXPECT_FALSE(takeAlert().has_value());
 
     const auto damaged = samplesFolder().getChildFile("Damaged.wav");
@@ -268,7 +271,7 @@ TEST_F(WindowEventsTest, DroppedFilesLoadOrAreRefusedWithTheReason)
     {
         w.filesDropped({r.file.getFullPathName()}, 100, 100);
         EXPECT_EQ(processor->customSamplePath, good.getFullPathName()) << r.file.getFileName();
-        EXPECT_EQ(w.customSampleLabel.getText(), "Short Clap");
+        EXPECT_EQ(sampleLabelOf(w).getText(), "Short Clap");
         const auto alert = takeAlert();
         ASSERT_TRUE(alert.has_value()) << r.file.getFileName();
         EXPECT_TRUE(alert->contains(r.reason)) << *alert;
@@ -286,9 +289,9 @@ TEST_F(WindowEventsTest, SavedPresetGetsItsExtensionIsListedAndCurrent)
     const auto kit = folder.getChildFile("Kit.mvp");
     EXPECT_TRUE(kit.existsAsFile());
     EXPECT_FALSE(folder.getChildFile("Kit").exists());
-    EXPECT_EQ(w.presetBox.getCurrentPresetPath(), kit.getFullPathName());
+    EXPECT_EQ(presetBoxOf(w).getCurrentPresetPath(), kit.getFullPathName());
     EXPECT_EQ(processor->getPresetName(), kit.getFullPathName());
-    EXPECT_EQ(w.presetBox.getPresetName(), "Kit");
+    EXPECT_EQ(presetBoxOf(w).getPresetName(), "Kit");
 
     bool listed = false;
     std::function<void(const juce::PopupMenu&)> search = [&](const juce::PopupMenu& menu)
@@ -300,7 +303,7 @@ TEST_F(WindowEventsTest, SavedPresetGetsItsExtensionIsListedAndCurrent)
                 search(*it.getItem().subMenu);
         }
     };
-    search(w.presetBox.getMenu());
+    search(presetBoxOf(w).getMenu());
     EXPECT_TRUE(listed);
 
     // A name that already ends in the extension keeps it once.
@@ -320,15 +323,15 @@ TEST_F(WindowEventsTest, HostAutomationAndStateRestoresWhileOpenReachTheControls
 
     open();
     pumpMessagesFor(100);
-    EXPECT_NEAR(window().decayKnob.getValue(), 0.1, 1e-6);
-    EXPECT_FALSE(window().bypassButton.getToggleState());
+    EXPECT_NEAR(knobOf(window(), "Decay").getValue(), 0.1, 1e-6);
+    EXPECT_FALSE(buttonOf(window(), "Bypass").getToggleState());
 
     processor->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
     processor->randomnessParam->setValueNotifyingHost(0.4f);
     pumpMessagesFor(3 * processor->uiRefreshIntervalMs);
-    EXPECT_NEAR(window().decayKnob.getValue(), 0.8, 1e-6);
-    EXPECT_NEAR(window().randomnessKnob.getValue(), 0.4, 1e-6);
-    EXPECT_TRUE(window().bypassButton.getToggleState());
+    EXPECT_NEAR(knobOf(window(), "Decay").getValue(), 0.8, 1e-6);
+    EXPECT_NEAR(knobOf(window(), "Randomness").getValue(), 0.4, 1e-6);
+    EXPECT_TRUE(buttonOf(window(), "Bypass").getToggleState());
 }
 // The question names a file; the answer deletes exactly that file, into the user's trash, even if
 // the preset box moved on meanwhile, and nothing when the window is gone.
@@ -354,7 +357,7 @@ TEST_F(WindowEventsTest, DeleteMovesTheNamedPresetToTheTrashAndDropsAnswersForAC
 
     // OK after the box moved to another preset deletes the one the question named.
     w.deletePreset();
-    w.presetBox.setPreset(other.getFullPathName(), false, false);
+    presetBoxOf(w).setPreset(other.getFullPathName(), false, false);
     ASSERT_TRUE(takeAlert(1).has_value());
     EXPECT_FALSE(kit.exists());
     EXPECT_TRUE(trashed.getChildFile("Kit.mvp").existsAsFile());
@@ -377,7 +380,7 @@ TEST_F(WindowEventsTest, DeleteMovesTheNamedPresetToTheTrashAndDropsAnswersForAC
         takeAlert();
         const auto listed = [&]
         {
-            for (juce::PopupMenu::MenuItemIterator it(w.presetBox.getMenu(), true); it.next();)
+            for (juce::PopupMenu::MenuItemIterator it(presetBoxOf(w).getMenu(), true); it.next();)
                 if (it.getItem().text == arrived.getFileNameWithoutExtension())
                     return true;
             return false;
@@ -386,7 +389,7 @@ TEST_F(WindowEventsTest, DeleteMovesTheNamedPresetToTheTrashAndDropsAnswersForAC
     }
 
     // The question outlives the window: its answer reaches nothing.
-    w.presetBox.setPreset(kit.getFullPathName(), false, false);
+    presetBoxOf(w).setPreset(kit.getFullPathName(), false, false);
     w.deletePreset();
     editor.reset();
     ASSERT_TRUE(takeAlert(1).has_value());
@@ -419,7 +422,7 @@ TEST_F(WindowEventsTest, BellShowsTheFeedsNewsAndClearsTheBadge)
                     return found;
             return nullptr;
         };
-        const auto* list = find(window().notificationWindow);
+        const auto* list = find(partOf<tavir::NotificationWindow>(window()));
         return list == nullptr ? -1 : list->entries.size();
     };
 
@@ -427,20 +430,20 @@ TEST_F(WindowEventsTest, BellShowsTheFeedsNewsAndClearsTheBadge)
     ASSERT_TRUE(processor->notifications.hasUpdate());
     open();
     auto& w = window();
-    EXPECT_EQ(w.notificationAmount.count, 1);
+    EXPECT_EQ(partOf<tavir::TavirTopNotificationAmount>(w).getCount(), 1);
 
-    click(w.notificationsButton);
-    EXPECT_TRUE(w.notificationWindow.isVisible());
+    click(buttonOf(w, "Notifications"));
+    EXPECT_TRUE(partOf<tavir::NotificationWindow>(w).isVisible());
     EXPECT_EQ(shownEntries(), 1);
-    EXPECT_EQ(w.notificationAmount.count, 0);
+    EXPECT_EQ(partOf<tavir::TavirTopNotificationAmount>(w).getCount(), 0);
     EXPECT_FALSE(processor->notifications.hasUpdate());
     pumpMessagesFor(3 * processor->uiRefreshIntervalMs);
-    EXPECT_TRUE(w.notificationsButton.getToggleState()) << "the bell shows the panel is open";
+    EXPECT_TRUE(buttonOf(w, "Notifications").getToggleState()) << "the bell shows the panel is open";
 
     // Nothing newer than this version: the window's own "no news" entry.
     feedSays("0.0.1");
     w.openNotifications();
     EXPECT_EQ(shownEntries(), 1);
-    EXPECT_EQ(w.notificationAmount.count, 0);
+    EXPECT_EQ(partOf<tavir::TavirTopNotificationAmount>(w).getCount(), 0);
 }
 } // namespace

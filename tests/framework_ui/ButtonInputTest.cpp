@@ -97,7 +97,7 @@ TEST_F(ButtonInputTest, PressesRouteByButtonModifierAndHand)
     {
         SCOPED_TRACE(c.what);
         auto& button = *c.button;
-        button.leftHanded = c.leftHanded;
+        button.setLeftHanded(c.leftHanded);
         const bool wasOn = button.getToggleState();
         clicks.clicks = 0;
 
@@ -158,9 +158,9 @@ TEST_F(ButtonInputTest, LockMenuLocksABoundButtonDrawnAtTwiceItsSize)
     ASSERT_TRUE(pumpMessagesUntil([this] { return window.openMenus().isEmpty(); }, 3000));
 
     framework_ui_test::waitForActionMessages(messages, 1);
-    EXPECT_TRUE(bound.locked);
-    EXPECT_TRUE(bound.lockOverlay.isVisible());
-    EXPECT_EQ(bound.lockOverlay.getBounds(), juce::Rectangle<int>(172, 122, 13, 13));
+    EXPECT_TRUE(bound.isLocked());
+    EXPECT_TRUE(bound.isPadlockShown());
+    EXPECT_EQ(bound.getPadlock().getBounds(), juce::Rectangle<int>(172, 122, 13, 13));
     EXPECT_EQ(messages.messages, juce::StringArray("LockParameterUpdate"));
     // The icon is drawn over the button.
     const auto lockedCorner = plaudix::test::snapshotOf(window, corner);

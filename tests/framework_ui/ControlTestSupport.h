@@ -78,11 +78,11 @@ inline juce::StringArray messagesOrNone(const char* message)
 // A locked control shows its lock icon exactly while it is visible itself.
 template <typename Control> void expectLockIconFollowsVisibility(Control& control)
 {
-    control.locked = true;
+    control.setLocked(true);
     control.setVisible(false);
-    EXPECT_FALSE(control.lockOverlay.isVisible());
+    EXPECT_FALSE(control.isPadlockShown());
     control.setVisible(true);
-    EXPECT_TRUE(control.lockOverlay.isVisible());
+    EXPECT_TRUE(control.isPadlockShown());
 }
 
 // Action messages are delivered asynchronously: waits for count of them, then a little longer

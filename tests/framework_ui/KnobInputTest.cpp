@@ -52,16 +52,9 @@ protected:
     {
         ASSERT_TRUE(input.isAvailable()) << "no X display with the test extension";
         window.addAndMakeVisible(knob);
-        knob.setup(host.amount,
-                   framework_ui_test::loadImageResource(EmbeddedResources::standard_knob_png,
-                                                        EmbeddedResources::standard_knob_pngSize),
-                   129, 260, 160, juce::Slider::RotaryHorizontalVerticalDrag);
-        knob.displayMode = tavir::TavirKnob::bubbleMode;
-        knob.imageScale = 2;
-        knob.owner = &window;
-        knob.bubbleOffsetX = 1.0f;
-        knob.bubbleOffsetY = -8.0f;
-        knob.setScaledBounds(260, 160);
+        knob.setup(host.amount, filmstrip, 129, 260, 160, juce::Slider::RotaryHorizontalVerticalDrag);
+        knob.showValueInBubble(window, {1.0f, -8.0f}, 0.95f);
+        knob.setImageScale(2);
         knob.attachLockOverlay();
         knob.addListener(&writer);
         knob.addActionListener(&messages);
@@ -77,27 +70,29 @@ protected:
 
     juce::Point<int> centre() const { return knob.getLocalBounds().getCentre(); }
 
-    bool editBoxShown() const { return knob.editBox != nullptr && knob.editBox->isVisible(); }
+    bool editBoxShown() const { return knob.getEditBox() != nullptr && knob.getEditBox()->isVisible(); }
 
     // Closes the menu, the bubble and the box the previous case left open, and ends their fades.
     void settle()
     {
         juce::PopupMenu::dismissAllActiveMenus();
         pumpMessagesFor(10);
-        if (knob.bubble != nullptr)
+        if (knob.getBubble() != nullptr)
         {
-            knob.bubble->timerCallback();
-            knob.bubble->animator.cancelAllAnimations(true);
+            knob.getBubble()->timerCallback();
+            knob.getBubble()->animator.cancelAllAnimations(true);
         }
-        if (knob.editBox != nullptr)
+        if (knob.getEditBox() != nullptr)
         {
-            knob.editBox->timerCallback();
-            knob.editBox->animator.cancelAllAnimations(true);
+            knob.getEditBox()->timerCallback();
+            knob.getEditBox()->animator.cancelAllAnimations(true);
         }
     }
 
     ParameterHost host;
     FocusedWindow window{400, 300};
+    const juce::Image filmstrip = framework_ui_test::loadImageResource(
+        EmbeddedResources::standard_knob_png, EmbeddedResources::standard_knob_pngSize);
     tavir::TavirKnob knob{""};
     GestureWriter writer{*host.amount};
     plaudix::test::ActionRecorder messages;
@@ -150,8 +145,8 @@ TEST_F(KnobInputTest, PressesRouteByButtonModifierAndHand)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        knob.leftHanded = c.leftHanded;
-        knob.editValueEnabled = c.editValueEnabled;
+        knob.setLeftHanded(c.leftHanded);
+        knob.setEditValueEnabled(c.editValueEnabled);
         setStart();
 
         // Presses alternate between two points far enough apart that no two make a double click.
@@ -179,7 +174,7 @@ TEST_F(KnobInputTest, PressesRouteByButtonModifierAndHand)
         {
             EXPECT_NEAR(knob.getValue(), kStart, 1.0e-6);
         }
-        EXPECT_FALSE(knob.mouseHeld);
+        EXPECT_FALSE(knob.isHeld());
         settle();
     }
     EXPECT_TRUE(messages.messages.isEmpty());
@@ -187,42 +182,44 @@ TEST_F(KnobInputTest, PressesRouteByButtonModifierAndHand)
 
 TEST_F(KnobInputTest, BubbleStaysWhileHeldAndFadesAfterReleaseWheelDoubleClickAndExit)
 {
-    const auto bubbleHidden = [this] { return !knob.bubble->isVisible() && knob.bubble->getAlpha() == 0.0f; };
+    const auto bubbleHidden = [this]
+    { return !knob.getBubble()->isVisible() && knob.getBubble()->getAlpha() == 0.0f; };
 
     // Held: the bubble shows the value and follows the drag, with no hide pending.
     input.moveTo(knob, centre());
     input.pressButton(XTestInput::left);
-    ASSERT_NE(knob.bubble, nullptr);
-    EXPECT_TRUE(knob.bubble->isVisible());
-    EXPECT_EQ(knob.bubble->text, "50%");
-    EXPECT_TRUE(knob.mouseHeld);
-    EXPECT_TRUE(pumpMessagesUntil([this] { return knob.bubble->getAlpha() > 0.94f; }, 3000)) << "no fade-in";
+    ASSERT_NE(knob.getBubble(), nullptr);
+    EXPECT_TRUE(knob.getBubble()->isVisible());
+    EXPECT_EQ(knob.getBubble()->text, "50%");
+    EXPECT_TRUE(knob.isHeld());
+    EXPECT_TRUE(pumpMessagesUntil([this] { return knob.getBubble()->getAlpha() > 0.94f; }, 3000))
+        << "no fade-in";
     input.moveTo(knob, centre() - juce::Point<int>(0, 30));
-    EXPECT_EQ(knob.bubble->text, knob.getTextFromValue(knob.getValue()));
-    EXPECT_NE(knob.bubble->text, "50%");
-    EXPECT_FALSE(knob.bubble->isTimerRunning()) << "a hide is pending while the button is held";
-    EXPECT_TRUE(knob.bubble->isVisible());
+    EXPECT_EQ(knob.getBubble()->text, knob.getTextFromValue(knob.getValue()));
+    EXPECT_NE(knob.getBubble()->text, "50%");
+    EXPECT_FALSE(knob.getBubble()->isTimerRunning()) << "a hide is pending while the button is held";
+    EXPECT_TRUE(knob.getBubble()->isVisible());
 
     // Released: 500 ms, then a fade to nothing.
     input.releaseButton(XTestInput::left);
-    EXPECT_FALSE(knob.mouseHeld);
-    expectClosesAfter(*knob.bubble, 500, bubbleHidden);
+    EXPECT_FALSE(knob.isHeld());
+    expectClosesAfter(*knob.getBubble(), 500, bubbleHidden);
 
     // Wheel: 600 ms.
     input.wheel(knob, centre(), 1);
-    EXPECT_TRUE(knob.bubble->isVisible());
-    expectClosesAfter(*knob.bubble, 600, bubbleHidden);
+    EXPECT_TRUE(knob.getBubble()->isVisible());
+    expectClosesAfter(*knob.getBubble(), 600, bubbleHidden);
 
     // Double-click: back to the default, and 600 ms.
     input.doubleClick(knob, centre());
-    EXPECT_TRUE(pumpMessagesUntil([this] { return knob.bubble->text == "10%"; }, 3000));
+    EXPECT_TRUE(pumpMessagesUntil([this] { return knob.getBubble()->text == "10%"; }, 3000));
     EXPECT_NEAR(knob.getValue(), kDefault, 1.0e-6);
-    expectClosesAfter(*knob.bubble, 600, bubbleHidden);
+    expectClosesAfter(*knob.getBubble(), 600, bubbleHidden);
 
     // Leaving the knob while the bubble shows: 500 ms.
     input.wheel(knob, centre(), 1);
     input.moveTo(window, {380, 280});
-    expectClosesAfter(*knob.bubble, 500, bubbleHidden);
+    expectClosesAfter(*knob.getBubble(), 500, bubbleHidden);
 }
 
 TEST_F(KnobInputTest, EditBoxAppliesTypedValuesInOneGestureAndClosesOnItsTimers)
@@ -231,19 +228,19 @@ TEST_F(KnobInputTest, EditBoxAppliesTypedValuesInOneGestureAndClosesOnItsTimers)
     // 500 ms of a lost focus instead.
     window.setWantsKeyboardFocus(false);
     plaudix::test::GestureRecorder gestures(*host.amount);
-    auto& box = knob.editBox;
-    const auto boxHidden = [&box] { return !box->isVisible() && box->getAlpha() == 0.0f; };
+    const auto box = [this] { return knob.getEditBox(); };
+    const auto boxHidden = [&box] { return !box()->isVisible() && box()->getAlpha() == 0.0f; };
     const auto openBox = [&]
     {
         input.click(knob, centre(), XTestInput::left, juce::ModifierKeys::shiftModifier);
-        ASSERT_TRUE(box != nullptr && box->isVisible());
-        ASSERT_TRUE(pumpMessagesUntil([&box] { return box->editor.hasKeyboardFocus(false); }, 3000));
+        ASSERT_TRUE(box() != nullptr && box()->isVisible());
+        ASSERT_TRUE(pumpMessagesUntil([&box] { return box()->editor.hasKeyboardFocus(false); }, 3000));
     };
 
     openBox();
-    EXPECT_EQ(box->editor.getText(), "50%");
-    EXPECT_EQ(box->editor.getHighlightedRegion(), juce::Range<int>(0, 3));
-    EXPECT_TRUE(pumpMessagesUntil([&box] { return box->getAlpha() > 0.94f; }, 3000)) << "no fade-in";
+    EXPECT_EQ(box()->editor.getText(), "50%");
+    EXPECT_EQ(box()->editor.getHighlightedRegion(), juce::Range<int>(0, 3));
+    EXPECT_TRUE(pumpMessagesUntil([&box] { return box()->getAlpha() > 0.94f; }, 3000)) << "no fade-in";
 
     // Return applies the parameter's reading of the text, shows the result selected, stays open.
     struct Typed
@@ -259,33 +256,34 @@ TEST_F(KnobInputTest, EditBoxAppliesTypedValuesInOneGestureAndClosesOnItsTimers)
         gestures.clear();
         input.typeText(t.text);
         input.tapKey(XK_Return);
-        ASSERT_TRUE(pumpMessagesUntil([&] { return box->editor.getText() == t.shown; }, 3000))
-            << box->editor.getText();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return box()->editor.getText() == t.shown; }, 3000))
+            << box()->editor.getText();
         EXPECT_FLOAT_EQ(host.amount->getValue(), t.value);
         EXPECT_EQ(gestures.count(plaudix::test::GestureRecorder::Kind::begin), 1);
         EXPECT_TRUE(gestures.valuesInsideGestures());
-        EXPECT_EQ(box->editor.getHighlightedRegion(), juce::Range<int>(0, box->editor.getText().length()));
-        EXPECT_TRUE(box->isVisible());
-        EXPECT_TRUE(box->editor.hasKeyboardFocus(false));
+        EXPECT_EQ(box()->editor.getHighlightedRegion(),
+                  juce::Range<int>(0, box()->editor.getText().length()));
+        EXPECT_TRUE(box()->isVisible());
+        EXPECT_TRUE(box()->editor.hasKeyboardFocus(false));
     }
 
     // Escape: 250 ms.
     input.tapKey(XK_Escape);
-    expectClosesAfter(*box, 250, boxHidden);
+    expectClosesAfter(*box(), 250, boxHidden);
 
     // "Edit Value" from the menu opens it again, with the parameter's text.
     tavir::TavirKnob::handleMenuResult(8, &knob);
-    EXPECT_TRUE(box->isVisible());
-    EXPECT_EQ(box->editor.getText(), "100%");
+    EXPECT_TRUE(box()->isVisible());
+    EXPECT_EQ(box()->editor.getText(), "100%");
 
     // A plain press on the knob in bubble mode: 250 ms.
     input.click(knob, centre());
-    expectClosesAfter(*box, 250, boxHidden);
+    expectClosesAfter(*box(), 250, boxHidden);
 
     // The wheel: 150 ms.
     openBox();
     input.wheel(knob, centre(), -1);
-    expectClosesAfter(*box, 150, boxHidden);
+    expectClosesAfter(*box(), 150, boxHidden);
 
     // Focus taken by another editor: 500 ms.
     juce::TextEditor elsewhere;
@@ -293,19 +291,19 @@ TEST_F(KnobInputTest, EditBoxAppliesTypedValuesInOneGestureAndClosesOnItsTimers)
     elsewhere.setBounds(20, 20, 100, 24);
     openBox();
     input.click(elsewhere, {10, 10});
-    expectClosesAfter(*box, 500, boxHidden);
+    expectClosesAfter(*box(), 500, boxHidden);
 
     // A drag closes it at once.
     openBox();
     input.drag(knob, centre(), centre() - juce::Point<int>(0, 20), 2);
-    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(box()->isVisible());
 
     // Outside bubble mode a plain press gives 150 ms.
     settle();
-    knob.displayMode = tavir::TavirKnob::plainMode;
+    knob.showNoValue();
     openBox();
     input.click(knob, centre());
-    expectClosesAfter(*box, 150, boxHidden);
+    expectClosesAfter(*box(), 150, boxHidden);
 }
 
 TEST_F(KnobInputTest, WheelMovesOneStepOrAFixedShareOfTheRange)
@@ -331,8 +329,8 @@ TEST_F(KnobInputTest, WheelMovesOneStepOrAFixedShareOfTheRange)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.start) + " by " + juce::String(c.notches));
-        knob.setup(host.amount, knob.filmstrip, 129, 260, 160, juce::Slider::RotaryHorizontalVerticalDrag);
-        knob.setScaledBounds(260, 160);
+        knob.setup(host.amount, filmstrip, 129, 260, 160, juce::Slider::RotaryHorizontalVerticalDrag);
+        knob.setImageScale(2);
         if (c.interval > 0.0)
             knob.setKnobRange(0.0, c.maximum, c.interval);
         setStart(c.start);
@@ -375,28 +373,27 @@ TEST_F(KnobInputTest, LockMenuLocksAndUnlocksAndDropsResultsForADeletedKnob)
 
     chooseFirstLockItem("knob-lock-menu");
     framework_ui_test::waitForActionMessages(messages, 1);
-    EXPECT_TRUE(knob.locked);
-    EXPECT_TRUE(knob.randomLocked);
-    EXPECT_TRUE(knob.lockOverlay.isVisible());
-    EXPECT_EQ(knob.lockOverlay.getBounds(), juce::Rectangle<int>(262, 162, 13, 13));
+    EXPECT_TRUE(knob.isLocked());
+    EXPECT_TRUE(knob.isRandomLocked());
+    EXPECT_TRUE(knob.isPadlockShown());
+    EXPECT_EQ(knob.getPadlock().getBounds(), juce::Rectangle<int>(262, 162, 13, 13));
     EXPECT_EQ(messages.messages, juce::StringArray("LockParameterUpdate"));
     plaudix::test::saveArtefact(plaudix::test::snapshotOf(window, {240, 140, 120, 120}, 2.0f), "knob-locked");
 
     messages.messages.clear();
     chooseFirstLockItem("knob-unlock-menu");
     framework_ui_test::waitForActionMessages(messages, 1);
-    EXPECT_FALSE(knob.locked);
-    EXPECT_FALSE(knob.lockOverlay.isVisible());
+    EXPECT_FALSE(knob.isLocked());
+    EXPECT_FALSE(knob.isPadlockShown());
     EXPECT_EQ(messages.messages, juce::StringArray("LockParameterUpdate"));
 
     // A knob deleted while its menu is open: the menu goes, its result reaches no one.
     messages.messages.clear();
     auto doomed = std::make_unique<tavir::TavirKnob>("");
     window.addAndMakeVisible(*doomed);
-    doomed->setup(host.amount, knob.filmstrip, 129, 160, 160, juce::Slider::RotaryHorizontalVerticalDrag);
-    doomed->imageScale = 2;
-    doomed->setScaledBounds(160, 160);
-    doomed->owner = &window;
+    doomed->setup(host.amount, filmstrip, 129, 160, 160, juce::Slider::RotaryHorizontalVerticalDrag);
+    doomed->setImageScale(2);
+    doomed->showValueInBubble(window, {}, 0.95f);
     doomed->addActionListener(&messages);
     input.click(*doomed, {40, 40}, XTestInput::right);
     ASSERT_EQ(window.openMenus().size(), 1);
@@ -429,7 +426,7 @@ TEST_F(KnobInputTest, ARightTapOpensOneMenuHoweverItsEventsArrive)
         for (const auto& c : cases)
         {
             SCOPED_TRACE(juce::String(c.what) + ", " + plaudix::test::describe(arrival));
-            knob.leftHanded = c.leftHanded;
+            knob.setLeftHanded(c.leftHanded);
             setStart();
             plaudix::test::GestureRecorder gestures(*host.amount);
 
@@ -440,7 +437,7 @@ TEST_F(KnobInputTest, ARightTapOpensOneMenuHoweverItsEventsArrive)
             EXPECT_EQ(window.openMenus().size(), 1);
             EXPECT_NEAR(knob.getValue(), kStart, 1.0e-6);
             EXPECT_EQ(gestures.count(plaudix::test::GestureRecorder::Kind::begin), 0);
-            EXPECT_FALSE(knob.mouseHeld);
+            EXPECT_FALSE(knob.isHeld());
             settle();
         }
     }

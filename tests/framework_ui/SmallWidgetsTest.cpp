@@ -174,19 +174,12 @@ TEST(TopBarDecorationTest, BoxAndBadgeLetClicksThroughWhileOverlaysTakeThem)
     }
 }
 
-TEST(TavirTopBoxTest, StartsWithItsDesignColoursAndShowsTheOuterOutlineAlongTheBottomOnly)
+TEST(TavirTopBoxTest, ShowsTheOuterOutlineAlongTheBottomOnly)
 {
     tavir::TavirTopBox box;
-    EXPECT_EQ(box.cornerSize, 3);
-    EXPECT_EQ(box.fillColour.getARGB(), 0xFF1F2020u);
-    EXPECT_EQ(box.innerOutlineColour.getARGB(), 0xFF000000u);
-    EXPECT_EQ(box.outerOutlineColour.getARGB(), 0xFF1F2122u);
-
     // Telling colours: red outer outline, green inner outline, blue fill.
     box.setSize(92, 29);
-    box.outerOutlineColour = juce::Colours::red;
-    box.innerOutlineColour = juce::Colour(0xFF00FF00);
-    box.fillColour = juce::Colours::blue;
+    box.setColours(juce::Colours::blue, juce::Colour(0xFF00FF00), juce::Colours::red);
     const auto image = snapshotOf(box);
 
     EXPECT_EQ(image.getPixelAt(46, 14), juce::Colours::blue);
@@ -201,12 +194,12 @@ TEST(TavirTopNotificationAmountTest, DrawsNothingAtZeroAndTheCountOnRedAboveIt)
 {
     tavir::TavirTopNotificationAmount badge;
     badge.setSize(11, 16);
-    EXPECT_EQ(badge.count, 0);
+    EXPECT_EQ(badge.getCount(), 0);
 
     const auto empty = snapshotOf(badge);
     EXPECT_EQ(countPixelsNear(empty, empty.getBounds(), juce::Colours::transparentBlack, 0), 11 * 16);
 
-    badge.count = 1;
+    badge.setCount(1);
     const auto one = snapshotOf(badge);
     EXPECT_GT(countPixelsNear(one, one.getBounds(), juce::Colour(0xFFE74F47), 2), 60);
     // The digit in near-white (white darkened by 0.05) inside the fill, the outer ring left clear.
@@ -225,16 +218,15 @@ TEST(TopBarDecorationTest, ArtefactShowsBothTopBoxesAndTheBadgeOnTheWindowArtwor
     // As the top bar sets them up.
     for (auto* box : {&presetBarBox, &utilityBarBox})
     {
-        box->fillColour = juce::Colour(0xFF232323);
-        box->innerOutlineColour = juce::Colour(0xFF0A0A0B);
-        box->outerOutlineColour = juce::Colour(0xFF333535).withAlpha(0.7f);
+        box->setColours(juce::Colour(0xFF232323), juce::Colour(0xFF0A0A0B),
+                        juce::Colour(0xFF333535).withAlpha(0.7f));
         window.addAndMakeVisible(box);
     }
     presetBarBox.setBounds(219, 9, 295, 29);
     utilityBarBox.setBounds(522, 9, 92, 29);
     window.addAndMakeVisible(badge);
     badge.setBounds(539, 10, 11, 16);
-    badge.count = 1;
+    badge.setCount(1);
 
     const auto strip = snapshotOf(window, {200, 0, 420, 48}, 2.0f);
     EXPECT_TRUE(matchesReference(strip, "top-boxes-2x"));

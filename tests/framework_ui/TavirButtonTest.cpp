@@ -87,7 +87,7 @@ TEST_F(TavirButtonTest, ImagesSizeThePlaceAndTheLockIcon)
         SCOPED_TRACE(juce::String(static_cast<int>(c.setup)) + " scale " + juce::String(c.imageScale));
         tavir::TavirButton fresh;
         panel.addAndMakeVisible(fresh);
-        fresh.imageScale = c.imageScale;
+        fresh.setImageScale(c.imageScale);
         const auto normal = solidImage(c.imageWidth, c.imageHeight, kNormalColour);
         const auto down = solidImage(c.imageWidth, c.imageHeight, kDownColour);
 
@@ -99,11 +99,10 @@ TEST_F(TavirButtonTest, ImagesSizeThePlaceAndTheLockIcon)
             fresh.halveBounds();
 
         EXPECT_EQ(fresh.getBounds(), c.bounds);
-        EXPECT_EQ(fresh.imageWidth, c.imageWidth);
         if (c.setup != Setup::action)
         {
-            EXPECT_EQ(fresh.lockOverlay.getParentComponent(), &panel);
-            EXPECT_EQ(fresh.lockOverlay.getBounds(), juce::Rectangle<int>(12, 22, 13, 13));
+            EXPECT_EQ(fresh.getPadlock().getParentComponent(), &panel);
+            EXPECT_EQ(fresh.getPadlock().getBounds(), juce::Rectangle<int>(12, 22, 13, 13));
         }
     }
 
@@ -111,14 +110,14 @@ TEST_F(TavirButtonTest, ImagesSizeThePlaceAndTheLockIcon)
     tavir::TavirButton loose;
     loose.setupWithParameter(host.bypass, solidImage(40, 40, kNormalColour), solidImage(40, 40, kDownColour),
                              5, 5);
-    EXPECT_EQ(loose.lockOverlay.getParentComponent(), &loose);
-    EXPECT_EQ(loose.lockOverlay.getBounds(), juce::Rectangle<int>(2, 2, 13, 13));
+    EXPECT_EQ(loose.getPadlock().getParentComponent(), &loose);
+    EXPECT_EQ(loose.getPadlock().getBounds(), juce::Rectangle<int>(2, 2, 13, 13));
 }
 
 TEST_F(TavirButtonTest, ShowsTheDownImageWhileTheParameterIsAboveHalf)
 {
     setupBound();
-    EXPECT_TRUE(button.lockEnabled);
+    EXPECT_TRUE(button.canLock());
     EXPECT_EQ(button.getTitle(), "Bypass");
     EXPECT_TRUE(button.getClickingTogglesState());
 
@@ -145,7 +144,7 @@ TEST_F(TavirButtonTest, ShowsTheDownImageWhileTheParameterIsAboveHalf)
     unbound.setToggleState(true, juce::dontSendNotification);
     unbound.updateFromParameter();
     EXPECT_TRUE(unbound.getToggleState());
-    EXPECT_FALSE(unbound.lockEnabled);
+    EXPECT_FALSE(unbound.canLock());
     EXPECT_TRUE(unbound.getTitle().isEmpty());
 }
 
@@ -201,9 +200,9 @@ TEST_F(TavirButtonTest, LockMenuAndItsResults)
         panel.addAndMakeVisible(fresh);
         fresh.setupWithParameter(c.bound ? host.bypass : nullptr, solidImage(40, 40, kNormalColour),
                                  solidImage(40, 40, kDownColour), 0, 0);
-        fresh.locked = c.locked;
+        fresh.setLocked(c.locked);
         fresh.showPopupMenu();
-        EXPECT_EQ(describeMenu(fresh.menu), c.menu);
+        EXPECT_EQ(describeMenu(fresh.getMenu()), c.menu);
         juce::PopupMenu::dismissAllActiveMenus();
         plaudix::test::pumpMessagesFor(10);
     }
@@ -229,16 +228,15 @@ TEST_F(TavirButtonTest, LockMenuAndItsResults)
     for (const auto& c : results)
     {
         SCOPED_TRACE(c.result);
-        button.locked = c.lockedBefore;
-        button.lockOverlay.setVisible(c.lockedBefore);
+        button.setLocked(c.lockedBefore);
         messages.messages.clear();
 
         tavir::TavirButton::handleMenuResult(c.result, &button);
         framework_ui_test::waitForActionMessages(messages, c.message != nullptr ? 1 : 0);
 
-        EXPECT_EQ(button.locked, c.locked);
-        EXPECT_EQ(button.lockOverlay.isVisible(), c.iconShown);
-        EXPECT_EQ(button.lockOverlay.getBounds(), juce::Rectangle<int>(12, 22, 13, 13));
+        EXPECT_EQ(button.isLocked(), c.locked);
+        EXPECT_EQ(button.isPadlockShown(), c.iconShown);
+        EXPECT_EQ(button.getPadlock().getBounds(), juce::Rectangle<int>(12, 22, 13, 13));
         EXPECT_EQ(messages.messages, framework_ui_test::messagesOrNone(c.message));
     }
 

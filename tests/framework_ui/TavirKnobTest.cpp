@@ -36,7 +36,7 @@ protected:
         owner.setLookAndFeel(&lookAndFeel);
         owner.setSize(300, 200);
         owner.addAndMakeVisible(knob);
-        knob.owner = &owner;
+        knob.showValueInBubble(owner, {}, 0.95f);
         knob.addActionListener(&messages);
     }
 
@@ -78,8 +78,7 @@ TEST_F(TavirKnobTest, PaintsTheFilmstripFrameOfItsValue)
         SCOPED_TRACE(juce::String(c.frames) + " frames, value " + juce::String(c.value));
         knob.setup(host.amount, makeNumberedFilmstrip(c.frames, frameSize), c.frames, 10, 10,
                    juce::Slider::RotaryHorizontalVerticalDrag);
-        knob.imageScale = 2;
-        knob.setScaledBounds(10, 10);
+        knob.setImageScale(2);
         if (c.interval > 0.0)
             knob.setKnobRange(c.minimum, c.maximum, c.interval);
         knob.setValue(c.value, juce::dontSendNotification);
@@ -108,8 +107,8 @@ TEST_F(TavirKnobTest, ScaledBoundsRoundHalvesAwayFromZero)
                      juce::String(c.scale));
         knob.setFilmstrip(framework_ui_test::solidImage(c.frameWidth, c.frameHeight * 3, juce::Colours::grey),
                           3);
-        knob.imageScale = c.scale;
-        knob.setScaledBounds(17, 23);
+        knob.setTopLeftPosition(17, 23);
+        knob.setImageScale(c.scale);
         EXPECT_EQ(knob.getBounds(), juce::Rectangle<int>(17, 23, c.expectedWidth, c.expectedHeight));
     }
 }
@@ -145,9 +144,9 @@ TEST_F(TavirKnobTest, SetupBindsTheParameterOrFallsBackToAPlainKnob)
         EXPECT_NEAR(fresh.getDoubleClickReturnValue(), c.resetValue, 1.0e-6);
         EXPECT_EQ(fresh.getTextFromValue(c.textValue), c.text);
         EXPECT_EQ(fresh.getTitle(), c.title);
-        EXPECT_EQ(fresh.lockEnabled, c.offersMenu);
-        EXPECT_EQ(fresh.editValueEnabled, c.offersMenu);
-        EXPECT_EQ(fresh.randomLockEnabled, c.offersMenu);
+        EXPECT_EQ(fresh.canLock(), c.offersMenu);
+        EXPECT_EQ(fresh.isEditValueEnabled(), c.offersMenu);
+        EXPECT_EQ(fresh.canRandomLock(), c.offersMenu);
         EXPECT_EQ(fresh.getTextBoxWidth(), 0);
     }
 }
@@ -201,20 +200,19 @@ TEST_F(TavirKnobTest, LockMenuOffersWhatTheFlagsAllow)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.expected);
-        knob.editValueEnabled = c.editValueEnabled;
-        knob.lockEnabled = c.lockEnabled;
-        knob.randomLockEnabled = c.randomLockEnabled;
-        knob.locked = c.locked;
+        knob.setEditValueEnabled(c.editValueEnabled);
+        knob.setLockFacilities(c.lockEnabled, c.randomLockEnabled);
+        knob.setLocked(c.locked);
 
         knob.showPopupMenu();
-        EXPECT_EQ(describeMenu(knob.menu), c.expected);
+        EXPECT_EQ(describeMenu(knob.getMenu()), c.expected);
         // A menu with no items does not open at all.
         EXPECT_EQ(juce::PopupMenu::dismissAllActiveMenus(), juce::String(c.expected).isNotEmpty());
         plaudix::test::pumpMessagesFor(10);
     }
     // Dismissing reports result 0, which changes nothing and says nothing.
     EXPECT_TRUE(messages.messages.isEmpty());
-    EXPECT_FALSE(knob.locked);
+    EXPECT_FALSE(knob.isLocked());
 }
 
 TEST_F(TavirKnobTest, MenuResultsSetTheLockFlagsAndTellTheListener)
@@ -232,7 +230,8 @@ TEST_F(TavirKnobTest, MenuResultsSetTheLockFlagsAndTellTheListener)
         {1, false, true, true, false, false, true, false, "LockParameterUpdate"},
         {1, false, false, true, false, false, false, false, "LockParameterUpdate"},
         {2, true, true, true, true, false, false, false, "LockParameterUpdate"},
-        {2, false, true, true, true, true, false, false, "LockParameterUpdate"},
+        // A knob without the parameter lock is never locked; its randomiser lock still goes.
+        {2, false, true, true, true, false, false, false, "LockParameterUpdate"},
         // "Lock All" and "Unlock All" leave the flags to the listener.
         {3, true, true, true, false, false, false, false, "LockParameterAll"},
         {4, true, true, true, true, true, true, true, "unLockParameterAll"},
@@ -242,27 +241,24 @@ TEST_F(TavirKnobTest, MenuResultsSetTheLockFlagsAndTellTheListener)
     knob.setup(host.amount, makeNumberedFilmstrip(4, 8), 4, 30, 40,
                juce::Slider::RotaryHorizontalVerticalDrag);
     knob.attachLockOverlay();
-    EXPECT_EQ(knob.lockOverlay.getParentComponent(), &owner);
-    EXPECT_EQ(knob.lockOverlay.getBounds(), juce::Rectangle<int>(32, 42, 13, 13));
+    EXPECT_EQ(knob.getPadlock().getParentComponent(), &owner);
+    EXPECT_EQ(knob.getPadlock().getBounds(), juce::Rectangle<int>(32, 42, 13, 13));
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.result) + (c.lockEnabled ? " lockable" : "") +
                      (c.visible ? " visible" : ""));
-        knob.lockEnabled = c.lockEnabled;
-        knob.randomLockEnabled = c.randomLockEnabled;
+        knob.setLockFacilities(c.lockEnabled, c.randomLockEnabled);
         knob.setVisible(c.visible);
-        knob.locked = c.lockedBefore;
-        knob.randomLocked = c.lockedBefore;
-        knob.lockOverlay.setVisible(c.visible && c.lockedBefore);
+        knob.setLocked(c.lockedBefore);
         messages.messages.clear();
 
         tavir::TavirKnob::handleMenuResult(c.result, &knob);
         framework_ui_test::waitForActionMessages(messages, c.message != nullptr ? 1 : 0);
 
-        EXPECT_EQ(knob.locked, c.locked);
-        EXPECT_EQ(knob.randomLocked, c.randomLocked);
-        EXPECT_EQ(knob.lockOverlay.isVisible(), c.iconShown);
+        EXPECT_EQ(knob.isLocked(), c.locked);
+        EXPECT_EQ(knob.isRandomLocked(), c.randomLocked);
+        EXPECT_EQ(knob.isPadlockShown(), c.iconShown);
         EXPECT_EQ(messages.messages, framework_ui_test::messagesOrNone(c.message));
     }
 
@@ -315,8 +311,7 @@ TEST_F(TavirKnobTest, ArtworkFramesDifferAcrossTheRange)
             ASSERT_TRUE(strip.image.isValid());
             knob.setup(host.amount, strip.image, strip.frames, 0, 0,
                        juce::Slider::RotaryHorizontalVerticalDrag);
-            knob.imageScale = 2;
-            knob.setScaledBounds(0, 0);
+            knob.setImageScale(2);
             if (strip.interval > 0.0)
                 knob.setKnobRange(0.0, strip.maximum, strip.interval);
 
@@ -347,42 +342,39 @@ TEST_F(TavirKnobTest, BubbleAndEditBoxSitCentredBelowTheKnob)
     auto standard = framework_ui_test::loadImageResource(EmbeddedResources::standard_knob_png,
                                                          EmbeddedResources::standard_knob_pngSize);
     knob.setup(host.amount, standard, 129, 40, 30, juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.displayMode = tavir::TavirKnob::bubbleMode;
-    knob.imageScale = 2;
-    knob.bubbleOffsetX = 1.0f;
-    knob.bubbleOffsetY = -8.0f;
-    knob.setScaledBounds(40, 30);
+    knob.showValueInBubble(owner, {1.0f, -8.0f}, 0.95f);
+    knob.setImageScale(2);
     knob.setValue(0.42, juce::dontSendNotification);
     ASSERT_EQ(knob.getBounds(), juce::Rectangle<int>(40, 30, 80, 80));
 
     knob.updateBubble();
-    ASSERT_NE(knob.bubble, nullptr);
-    EXPECT_EQ(knob.bubble->getParentComponent(), &owner);
-    EXPECT_EQ(knob.bubble->text, "42%");
-    const auto bubble = knob.bubble->getBounds();
+    ASSERT_NE(knob.getBubble(), nullptr);
+    EXPECT_EQ(knob.getBubble()->getParentComponent(), &owner);
+    EXPECT_EQ(knob.getBubble()->text, "42%");
+    const auto bubble = knob.getBubble()->getBounds();
     // A 14-pixel font: 25 high; 3 pixels up into the knob's bottom; centred 1 pixel right.
     EXPECT_EQ(bubble.getHeight(), 25);
     EXPECT_EQ(bubble.getY(), 110 - 3);
     EXPECT_NEAR(bubble.getCentreX(), 80 + 1, 1);
-    EXPECT_EQ(bubble.getWidth(), knob.bubble->font.getStringWidth("42%") + 21);
+    EXPECT_EQ(bubble.getWidth(), knob.getBubble()->font.getStringWidth("42%") + 21);
 
     knob.showEditBox();
-    ASSERT_NE(knob.editBox, nullptr);
-    EXPECT_EQ(knob.editBox->getParentComponent(), &owner);
-    EXPECT_EQ(knob.editBox->getBounds(), juce::Rectangle<int>(41, 107, 80, 28));
-    EXPECT_EQ(knob.editBox->editor.getText(), "10%"); // the parameter's value, not the knob's
+    ASSERT_NE(knob.getEditBox(), nullptr);
+    EXPECT_EQ(knob.getEditBox()->getParentComponent(), &owner);
+    EXPECT_EQ(knob.getEditBox()->getBounds(), juce::Rectangle<int>(41, 107, 80, 28));
+    EXPECT_EQ(knob.getEditBox()->editor.getText(), "10%"); // the parameter's value, not the knob's
 
     // Both jump to the end of their fades for the picture.
-    knob.bubble->animator.cancelAllAnimations(true);
-    knob.editBox->animator.cancelAllAnimations(true);
-    knob.editBox->setTopLeftPosition(knob.editBox->getX() + 100, knob.editBox->getY());
-    EXPECT_GT(knob.bubble->getAlpha(), 0.94f);
+    knob.getBubble()->animator.cancelAllAnimations(true);
+    knob.getEditBox()->animator.cancelAllAnimations(true);
+    knob.getEditBox()->setTopLeftPosition(knob.getEditBox()->getX() + 100, knob.getEditBox()->getY());
+    EXPECT_GT(knob.getBubble()->getAlpha(), 0.94f);
     plaudix::test::saveArtefact(plaudix::test::snapshotOf(owner, {20, 20, 220, 130}, 2.0f),
                                 "knob-bubble-and-edit-box");
 
     // A knob narrower than the box: the 50-pixel box stays centred.
     knob.setBounds(40, 30, 40, 40);
     knob.showEditBox();
-    EXPECT_EQ(knob.editBox->getBounds(), juce::Rectangle<int>(40 + 1 - 5, 30 + 40 - 3, 50, 28));
+    EXPECT_EQ(knob.getEditBox()->getBounds(), juce::Rectangle<int>(40 + 1 - 5, 30 + 40 - 3, 50, 28));
 }
 } // namespace

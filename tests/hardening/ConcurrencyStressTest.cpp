@@ -5,6 +5,7 @@
 #include "PlaudixEditor.h"
 #include "ProcessorFixture.h"
 #include "WavFiles.h"
+#include "WindowParts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 namespace
 {
+using namespace plaudix::test;
 constexpr double kSampleRate = 44100.0;
 constexpr int kBlockSize = 256;
 constexpr int kStressMilliseconds = 3000;
@@ -173,8 +175,8 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
     ASSERT_TRUE(presetsFolder.createDirectory());
     ASSERT_TRUE(presetA.copyFileTo(presetsFolder.getChildFile("A.mvp")));
     ASSERT_TRUE(presetB.copyFileTo(presetsFolder.getChildFile("B.mvp")));
-    window->presetBox.rebuildMenu(false);
-    window->presetBox.setPreset(presetsFolder.getChildFile("A.mvp").getFullPathName(), false, false);
+    presetBoxOf(*window).rebuildMenu(false);
+    presetBoxOf(*window).setPreset(presetsFolder.getChildFile("A.mvp").getFullPathName(), false, false);
     const auto deadline = juce::Time::getMillisecondCounter() + kStressMilliseconds;
     for (int step = 0; juce::Time::getMillisecondCounter() < deadline; ++step)
     {
@@ -185,7 +187,7 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
         case 0:
         {
             // A knob dragged by the user: one gesture with a few values.
-            auto* knob = window->knobList[step % window->knobList.size()];
+            auto* knob = knobsOf(*window)[step % knobsOf(*window).size()];
             window->sliderDragStarted(knob);
             for (int i = 0; i < 3; ++i)
                 knob->setValue(static_cast<double>((step + i) % 10) / 10.0, juce::sendNotificationSync);
@@ -195,7 +197,7 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
         case 1:
             window->actionListenerCallback(step % 16 == 1 ? tavir::ParameterLock::lockAllMessage
                                                           : tavir::ParameterLock::unlockAllMessage);
-            tavir::TavirKnob::handleMenuResult(tavir::ParameterLock::lockId, &window->decayKnob);
+            tavir::TavirKnob::handleMenuResult(tavir::ParameterLock::lockId, &knobOf(*window, "Decay"));
             break;
         case 2:
             processor->loadPresetFromFile(presetA);
@@ -206,9 +208,9 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
         case 4:
             // The preset box's next and previous, as the top bar's buttons step it.
             if (step % 16 == 4)
-                window->presetBox.nextPreset();
+                presetBoxOf(*window).nextPreset();
             else
-                window->presetBox.previousPreset();
+                presetBoxOf(*window).previousPreset();
             break;
         case 5:
             processor->clearCustomSample();

@@ -11,6 +11,7 @@
 
 namespace
 {
+using namespace plaudix::test;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 
@@ -98,13 +99,13 @@ TEST_F(RefusedSampleInEditorTest, CraftedWavsDroppedOrChosenAreRefusedWithAReaso
     auto& window = *open().window;
     auto recorder = std::make_unique<MessageRecorder>(window);
     auto& messages = recorder->messages;
-    window.dialogs = std::move(recorder);
+    window.setDialogHost(std::move(recorder));
 
     const auto dropped = [&window](const juce::File& file)
     { window.filesDropped({file.getFullPathName()}, 100, 100); };
     const auto chosen = [&window](const juce::File& file)
     {
-        window.loadButton.triggerClick();
+        buttonOf(window, "Load Custom Sample").triggerClick();
         ASSERT_TRUE(pumpMessagesUntil([] { return openChooser() != nullptr; }, 5000));
         auto* box = openChooser();
         auto* browser = findChild<juce::FileBrowserComponent>(*box);
