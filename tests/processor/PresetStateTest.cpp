@@ -289,6 +289,9 @@ TEST_F(PresetStateTest, PastingTextThatIsNotAPresetChangesNothing)
 // replaced at once (the sanitizer stages catch that).
 TEST_F(PresetStateTest, PresetNameAndLockWritesRaceNoStateCall)
 {
+    // Every state the host saves, even one saved before the window's first write, names a preset
+    // under /presets/.
+    processor->setPresetName("/presets/Start.mvp");
     std::atomic<bool> stateCallsDone{false};
     std::thread window(
         [this, &stateCallsDone]
