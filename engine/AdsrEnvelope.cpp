@@ -105,44 +105,7 @@ void AdsrEnvelope::release()
 
 float AdsrEnvelope::process()
 {
-    switch (state)
-    {
-    case kStateDelay:
-        delayRemaining -= 1.0f;
-        if (delayRemaining <= 0.0f)
-            state = kStateAttack;
-        break;
-    case kStateAttack:
-        output = output * attackCoef.load(relaxed) + attackBase.load(relaxed);
-        if (output >= 1.0f)
-        {
-            output = 1.0f;
-            state = kStateDecay;
-        }
-        break;
-    case kStateDecay:
-    {
-        output = output * decayCoef.load(relaxed) + decayBase.load(relaxed);
-        const float sustain = sustainLevel.load(relaxed);
-        if (output <= sustain)
-        {
-            output = sustain;
-            state = kStateSustain;
-        }
-        break;
-    }
-    case kStateRelease:
-        output = output * releaseCoef.load(relaxed) + releaseBase.load(relaxed);
-        if (output <= 0.0f)
-        {
-            output = 0.0f;
-            state = kStateIdle;
-        }
-        break;
-    default:
-        break;
-    }
-    return output;
+    return Block(*this).process();
 }
 
 } // namespace tavir

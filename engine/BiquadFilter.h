@@ -69,6 +69,68 @@ public:
         return y;
     }
 
+    // The filter stepped in place, sample by sample, as a block in which a ramp runs needs it; the
+    // same calls as Steady, so one render loop serves both.
+    class InPlace
+    {
+    public:
+        explicit InPlace(BiquadFilter& filterToRun) : filter(filterToRun) {}
+        void advanceRamps() { filter.advanceRamps(); }
+        double processSample(int channel, double x) { return filter.processSample(channel, x); }
+
+    private:
+        BiquadFilter& filter;
+    };
+
+    // Both channels stepped with the coefficients they keep while no ramp runs, copied into locals
+    // for a block (load once, step per sample, store when it goes) so that the state stays in
+    // registers. Per channel the operations are those of processSample(). Only for a block that
+    // starts with no ramp running; the filter itself must not be touched while a Steady runs it.
+    class Steady
+    {
+    public:
+        explicit Steady(BiquadFilter& filterToRun) : filter(filterToRun)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                b0[c] = filter.b0[c];
+                b1[c] = filter.b1[c];
+                b2[c] = filter.b2[c];
+                a1[c] = filter.a1[c];
+                a2[c] = filter.a2[c];
+                z1[c] = filter.z1[c];
+                z2[c] = filter.z2[c];
+            }
+        }
+
+        ~Steady()
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                filter.z1[c] = z1[c];
+                filter.z2[c] = z2[c];
+            }
+        }
+
+        // Nothing to do: no ramp runs.
+        void advanceRamps() {}
+
+        double processSample(int channel, double x)
+        {
+            const double y = b0[channel] * x + z1[channel];
+            z1[channel] = b1[channel] * x + z2[channel] - a1[channel] * y;
+            z2[channel] = b2[channel] * x - a2[channel] * y;
+            return y;
+        }
+
+        Steady(const Steady&) = delete;
+        Steady& operator=(const Steady&) = delete;
+
+    private:
+        BiquadFilter& filter;
+        double b0[2], b1[2], b2[2], a1[2], a2[2], z1[2], z2[2];
+    };
+
     bool isRamping() const
     {
         return frequencyRamp.remaining.load(std::memory_order_relaxed) > 0 ||

@@ -2,6 +2,7 @@
 
 #include "ClapSound.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavir
@@ -156,71 +157,19 @@ void ClapVoice::renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int star
 
     if (sound != nullptr && outputBuffer.getNumChannels() > 0)
     {
-        const int soundLength = sound->length;
-        const int soundChannels = sound->data.getNumChannels();
-        const bool stereoSound = soundChannels > 1;
-        const float* left = soundChannels > 0 ? sound->data.getReadPointer(0) : nullptr;
-        const float* right = stereoSound ? sound->data.getReadPointer(1) : nullptr;
-        float* outLeft = outputBuffer.getWritePointer(0);
-        float* outRight = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer(1) : nullptr;
-
-        for (int i = startSample; i < startSample + numSamples; ++i)
+        const RenderEnd end =
+            voiceFilter.isRamping()
+                ? renderSamples<BiquadFilter::InPlace>(*sound, outputBuffer, startSample, numSamples)
+                : renderSamples<BiquadFilter::Steady>(*sound, outputBuffer, startSample, numSamples);
+        if (end == RenderEnd::soundEnded)
         {
-            if (delayCounter < startDelaySamples.load(relaxed))
-            {
-                ++delayCounter;
-                continue;
-            }
-
-            const float e = ampEnvelope.process();
-            lastEnvelopeLevel = e;
-            if (static_cast<double>(e) <= kSilenceLevel)
-                continue;
-
-            const int k = static_cast<int>(position);
-            const double f = position - k;
-            if (k + 1 >= soundLength)
-            {
-                endNote();
-                return;
-            }
-
-            const float g = e * velocityGain;
-            const double inLeft = static_cast<float>(
-                (static_cast<double>(left[k]) * (1.0 - f) + static_cast<double>(left[k + 1]) * f) * g);
-
-            voiceFilter.advanceRamps();
-            double yLeft = voiceFilter.processSample(0, inLeft);
-            double yRight = yLeft;
-            if (stereoSound)
-            {
-                const double inRight = static_cast<float>(
-                    (static_cast<double>(right[k]) * (1.0 - f) + static_cast<double>(right[k + 1]) * f) * g);
-                yRight = voiceFilter.processSample(1, inRight);
-            }
-
-            if (stopped && !tailOffRequested)
-            {
-                if (fadeGain <= 0.0)
-                {
-                    clearCurrentNote();
-                    return;
-                }
-                yLeft *= fadeGain;
-                yRight *= fadeGain;
-                fadeGain -= fadeStep;
-            }
-
-            outLeft[i] += static_cast<float>(yLeft);
-            if (outRight != nullptr)
-                outRight[i] += static_cast<float>(yRight);
-
-            position += playbackRatio;
-            if (position >= soundLength)
-            {
-                endNote();
-                return;
-            }
+            endNote();
+            return;
+        }
+        if (end == RenderEnd::fadedOut)
+        {
+            clearCurrentNote();
+            return;
         }
     }
 
@@ -229,6 +178,103 @@ void ClapVoice::renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int star
         clearCurrentNote();
         tailOffRequested = false;
     }
+}
+
+template <typename Filter>
+ClapVoice::RenderEnd ClapVoice::renderSamples(const ClapSound& sound, juce::AudioBuffer<float>& outputBuffer,
+                                              int startSample, int numSamples)
+{
+    const int soundLength = sound.length;
+    const int soundChannels = sound.data.getNumChannels();
+    const bool stereoSound = soundChannels > 1;
+    const float* left = soundChannels > 0 ? sound.data.getReadPointer(0) : nullptr;
+    const float* right = stereoSound ? sound.data.getReadPointer(1) : nullptr;
+    float* outLeft = outputBuffer.getWritePointer(0);
+    float* outRight = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer(1) : nullptr;
+
+    const int end = startSample + numSamples;
+    int i = startSample;
+    const int startDelay = startDelaySamples.load(relaxed);
+    if (delayCounter < startDelay)
+    {
+        const int waited = std::min(end - i, startDelay - delayCounter);
+        delayCounter += waited;
+        i += waited;
+    }
+
+    // Envelope, filter, position, fade and level live in this frame for the run, so that their state
+    // stays in registers instead of going through memory every sample.
+    AdsrEnvelope::Block envelope(ampEnvelope);
+    Filter filter(voiceFilter);
+    double readPosition = position;
+    double fade = fadeGain;
+    float level = lastEnvelopeLevel;
+    // Nothing in the run changes these.
+    const float gain = velocityGain;
+    const bool hardStop = stopped && !tailOffRequested;
+    const double soundEnd = soundLength;
+    RenderEnd result = RenderEnd::blockDone;
+    for (; i < end; ++i)
+    {
+        const float e = envelope.process();
+        level = e;
+        if (static_cast<double>(e) <= kSilenceLevel)
+        {
+            // At rest the level stays put, so the rest of the block is silent too.
+            if (envelope.isAtRest())
+                break;
+            continue;
+        }
+
+        const int k = static_cast<int>(readPosition);
+        const double f = readPosition - k;
+        if (k + 1 >= soundLength)
+        {
+            result = RenderEnd::soundEnded;
+            break;
+        }
+
+        const float g = e * gain;
+        const double inLeft = static_cast<float>(
+            (static_cast<double>(left[k]) * (1.0 - f) + static_cast<double>(left[k + 1]) * f) * g);
+
+        filter.advanceRamps();
+        double yLeft = filter.processSample(0, inLeft);
+        double yRight = yLeft;
+        if (stereoSound)
+        {
+            const double inRight = static_cast<float>(
+                (static_cast<double>(right[k]) * (1.0 - f) + static_cast<double>(right[k + 1]) * f) * g);
+            yRight = filter.processSample(1, inRight);
+        }
+
+        if (hardStop)
+        {
+            if (fade <= 0.0)
+            {
+                result = RenderEnd::fadedOut;
+                break;
+            }
+            yLeft *= fade;
+            yRight *= fade;
+            fade -= fadeStep;
+        }
+
+        outLeft[i] += static_cast<float>(yLeft);
+        if (outRight != nullptr)
+            outRight[i] += static_cast<float>(yRight);
+
+        readPosition += playbackRatio;
+        if (readPosition >= soundEnd)
+        {
+            result = RenderEnd::soundEnded;
+            break;
+        }
+    }
+    position = readPosition;
+    fadeGain = fade;
+    lastEnvelopeLevel = level;
+    return result;
 }
 
 bool ClapVoice::isSilentUntilNextNote() const

@@ -10,6 +10,8 @@
 namespace tavir
 {
 
+class ClapSound;
+
 // Plays one ClapSound: waits a start delay, reads the sample at a pitch from the note, the tuning
 // option and the randomness, shapes it with an amplitude envelope and a velocity gain and passes
 // it through its own peak filter. Fields marked atomic are written from other threads while the
@@ -80,6 +82,20 @@ public:
     double sourceSampleRate = 44100.0;
 
 private:
+    // How a run of samples ended: at the end of the block, at the end of the sound (endNote), or
+    // once a hard stop's fade reached silence (the note is cleared).
+    enum class RenderEnd
+    {
+        blockDone,
+        soundEnded,
+        fadedOut
+    };
+
+    // The per-sample render, stepping the voice filter through a BiquadFilter::InPlace while a ramp
+    // moves its coefficients and through a BiquadFilter::Steady otherwise.
+    template <typename Filter>
+    RenderEnd renderSamples(const ClapSound& sound, juce::AudioBuffer<float>& outputBuffer, int startSample,
+                            int numSamples);
     void endNote();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ClapVoice)

@@ -1,5 +1,7 @@
 #include "PlateReverb.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 
 namespace
@@ -65,6 +67,17 @@ void updateFilter(SvfFilter& filter, float cutoffHz)
 {
     filter.cutoff = cutoffHz;
     filter.updateCoefficient();
+}
+
+// One early-reflection line at sample k of a stretch: its output, then, once fed, its taps weighted
+// in order, then the direct part.
+float earlyReflection(ReverbDelayLine::Run& line, int k, float fed, float direct)
+{
+    float sum = line.output(k);
+    line.write(k, fed);
+    for (int tap = 0; tap < ReverbDelayLine::kMaxTaps; ++tap)
+        sum += kEarlyTapWeights[tap] * line.tap(tap, k);
+    return sum + direct;
 }
 
 int32_t preDelayLengthFor(float preDelaySamples)
@@ -222,10 +235,21 @@ void PlateReverb::skipSilentSamples(int numSamples)
     coefficientCounter = (afterFirst - 1 + (numSamples - 1)) % interval + 1;
 }
 
+template <typename Function> void PlateReverb::forEachRunLine(Function&& function)
+{
+    for (auto* line : {&inputDiffuser1, &inputDiffuser2, &inputDiffuser3, &inputDiffuser4, &leftAllpass1,
+                       &leftAllpass2, &rightAllpass1, &rightAllpass2, &leftDelay1, &leftDelay2, &rightDelay1,
+                       &rightDelay2, &earlyLeft, &earlyRight})
+        function(*line);
+}
+
 void PlateReverb::process(const float* const* input, float* const* output, int numSamples)
 {
     if (numSamples < 1)
         return;
+
+    // Once for the block, whatever the owner does: arithmetic on denormals costs many times more.
+    juce::ScopedNoDenormals noDenormals;
 
     const float blockLength = static_cast<float>(numSamples);
     const RampTargets targets = rampTargets();
@@ -266,119 +290,121 @@ void PlateReverb::process(const float* const* input, float* const* output, int n
     const float gain = outputGain;
     const int32_t coefficientInterval = samplesPerMs;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The block goes in stretches that end where some line or tap wraps. The pre-delay, whose
+    // length may change every sample, keeps its per-sample wrap.
+    for (int runStart = 0; runStart < numSamples;)
     {
-        const float inL = inLeft[i];
-        const float inR = inRight[i];
+        int runLength = numSamples - runStart;
+        forEachRunLine([&runLength](ReverbDelayLine& line)
+                       { runLength = std::min(runLength, static_cast<int>(line.samplesBeforeWrap())); });
 
-        // The last step lands on the targets exactly, so rounding never accumulates across blocks.
-        if (i < lastSample)
+        auto diffuser1Run = inputDiffuser1.startRun();
+        auto diffuser2Run = inputDiffuser2.startRun();
+        auto diffuser3Run = inputDiffuser3.startRun();
+        auto diffuser4Run = inputDiffuser4.startRun();
+        auto leftAllpass1Run = leftAllpass1.startRun();
+        auto leftAllpass2Run = leftAllpass2.startRun();
+        auto rightAllpass1Run = rightAllpass1.startRun();
+        auto rightAllpass2Run = rightAllpass2.startRun();
+        auto leftDelay1Run = leftDelay1.startRun();
+        auto leftDelay2Run = leftDelay2.startRun();
+        auto rightDelay1Run = rightDelay1.startRun();
+        auto rightDelay2Run = rightDelay2.startRun();
+        auto earlyLeftRun = earlyLeft.startRun();
+        auto earlyRightRun = earlyRight.startRun();
+
+        for (int k = 0; k < runLength; ++k)
         {
-            mixNow += mixStep;
-            inputCutoffNow += inputCutoffStep;
-            dampingCutoffNow += dampingCutoffStep;
-            preDelayNow += preDelayStep;
-            decayNow += decayStep;
+            const int i = runStart + k;
+            const float inL = inLeft[i];
+            const float inR = inRight[i];
+
+            // The last step lands on the targets exactly, so rounding never accumulates across blocks.
+            if (i < lastSample)
+            {
+                mixNow += mixStep;
+                inputCutoffNow += inputCutoffStep;
+                dampingCutoffNow += dampingCutoffStep;
+                preDelayNow += preDelayStep;
+                decayNow += decayStep;
+            }
+            else
+            {
+                mixNow = mixTarget;
+                inputCutoffNow = inputCutoffTarget;
+                dampingCutoffNow = dampingCutoffTarget;
+                preDelayNow = preDelayTarget;
+                decayNow = decayTarget;
+            }
+
+            // The sine behind the filter coefficients is paid once per millisecond, not per sample.
+            if (counter >= coefficientInterval)
+            {
+                updateFilter(inputFilterLeft, inputCutoffNow);
+                updateFilter(inputFilterRight, inputCutoffNow);
+                updateFilter(dampingLeft, dampingCutoffNow);
+                updateFilter(dampingRight, dampingCutoffNow);
+                filters.loadCoefficients();
+                counter = 0;
+            }
+            ++counter;
+
+            const int32_t preDelayLength = preDelayLengthFor(preDelayNow);
+            longestPreDelay = std::max(longestPreDelay, preDelayLength);
+            diffusion2 = decayDiffusion2For(decayNow);
+
+            // The damping filters' inputs are the tank delays' outputs, which no write in this sample
+            // reaches before they are read, so all four filters can step here together.
+            float filtered[4];
+            filters.process({inL, inR, leftDelay1Run.output(k), rightDelay1Run.output(k)}, filtered);
+            const float fL = filtered[0];
+            const float fR = filtered[1];
+            const float leftDamped = filtered[2];
+            const float rightDamped = filtered[3];
+
+            const float earlyL =
+                earlyReflection(earlyLeftRun, k, 0.5f * fL + 0.3f * fR, (0.4f * fL + 0.2f * fR) * 0.5f);
+            const float earlyR =
+                earlyReflection(earlyRightRun, k, 0.3f * fL + 0.5f * fR, (0.2f * fL + 0.4f * fR) * 0.5f);
+
+            const float p = preDelay.readOutput();
+            preDelay.length = preDelayLength;
+            preDelay.writeAndAdvance((fL + fR) * 0.5f);
+
+            float s = diffuser1Run.allpass(k, p, kDiffuserGain12);
+            s = diffuser2Run.allpass(k, s, kDiffuserGain12);
+            s = diffuser3Run.allpass(k, s, kDiffuserGain34);
+            s = diffuser4Run.allpass(k, s, kDiffuserGain34);
+
+            leftDelay1Run.write(k, leftAllpass1Run.allpass(k, s + toLeft, diffusion1));
+            const float leftDiffused = leftAllpass2Run.allpass(k, leftDamped, diffusion2);
+            const float kL = leftDelay2Run.output(k);
+            leftDelay2Run.write(k, leftDiffused);
+
+            rightDelay1Run.write(k, rightAllpass1Run.allpass(k, s + toRight, diffusion1));
+            const float rightDiffused = rightAllpass2Run.allpass(k, rightDamped, diffusion2);
+            const float kR = rightDelay2Run.output(k);
+            rightDelay2Run.write(k, rightDiffused);
+
+            toRight = kL * decayNow;
+            toLeft = kR * decayNow;
+
+            // Taps are read after every line has been written; each sum keeps the order of its terms.
+            const float tankL = kTankTapWeight * (rightDelay1Run.tap(0, k) + rightDelay1Run.tap(1, k) -
+                                                  rightAllpass2Run.tap(0, k) + rightDelay2Run.tap(0, k) -
+                                                  leftDelay1Run.tap(0, k) - leftAllpass2Run.tap(0, k) -
+                                                  leftDelay2Run.tap(0, k));
+            const float tankR = kTankTapWeight * (leftDelay1Run.tap(1, k) + leftDelay1Run.tap(2, k) -
+                                                  leftAllpass2Run.tap(1, k) + leftDelay2Run.tap(1, k) -
+                                                  rightDelay1Run.tap(2, k) - rightAllpass2Run.tap(1, k) -
+                                                  rightDelay2Run.tap(1, k));
+
+            outLeft[i] = (inL + (late * tankL + early * earlyL - inL) * mixNow) * gain;
+            outRight[i] = (inR + (late * tankR + early * earlyR - inR) * mixNow) * gain;
         }
-        else
-        {
-            mixNow = mixTarget;
-            inputCutoffNow = inputCutoffTarget;
-            dampingCutoffNow = dampingCutoffTarget;
-            preDelayNow = preDelayTarget;
-            decayNow = decayTarget;
-        }
 
-        // The sine behind the filter coefficients is paid once per millisecond, not per sample.
-        if (counter >= coefficientInterval)
-        {
-            updateFilter(inputFilterLeft, inputCutoffNow);
-            updateFilter(inputFilterRight, inputCutoffNow);
-            updateFilter(dampingLeft, dampingCutoffNow);
-            updateFilter(dampingRight, dampingCutoffNow);
-            filters.loadCoefficients();
-            counter = 0;
-        }
-        ++counter;
-
-        const int32_t preDelayLength = preDelayLengthFor(preDelayNow);
-        longestPreDelay = std::max(longestPreDelay, preDelayLength);
-        diffusion2 = decayDiffusion2For(decayNow);
-
-        // The damping filters' inputs are the tank delays' outputs, which no write in this sample
-        // reaches before they are read, so all four filters can step here together.
-        const float leftDelayed = leftDelay1.readOutput();
-        const float rightDelayed = rightDelay1.readOutput();
-        float filtered[4];
-        filters.process({inL, inR, leftDelayed, rightDelayed}, filtered);
-        const float fL = filtered[0];
-        const float fR = filtered[1];
-        const float leftDamped = filtered[2];
-        const float rightDamped = filtered[3];
-
-        const float eL0 = earlyLeft.readOutput();
-        earlyLeft.writeAndAdvance(0.5f * fL + 0.3f * fR);
-        float earlyL = eL0;
-        for (int tap = 0; tap < ReverbDelayLine::kMaxTaps; ++tap)
-            earlyL += kEarlyTapWeights[tap] * earlyLeft.nextTap(tap);
-        earlyL += (0.4f * fL + 0.2f * fR) * 0.5f;
-
-        const float eR0 = earlyRight.readOutput();
-        earlyRight.writeAndAdvance(0.3f * fL + 0.5f * fR);
-        float earlyR = eR0;
-        for (int tap = 0; tap < ReverbDelayLine::kMaxTaps; ++tap)
-            earlyR += kEarlyTapWeights[tap] * earlyRight.nextTap(tap);
-        earlyR += (0.2f * fL + 0.4f * fR) * 0.5f;
-
-        const float p = preDelay.readOutput();
-        preDelay.length = preDelayLength;
-        preDelay.writeAndAdvance((fL + fR) * 0.5f);
-
-        float s = inputDiffuser1.processAllpass(p, kDiffuserGain12);
-        s = inputDiffuser2.processAllpass(s, kDiffuserGain12);
-        s = inputDiffuser3.processAllpass(s, kDiffuserGain34);
-        s = inputDiffuser4.processAllpass(s, kDiffuserGain34);
-
-        const float leftIn = leftAllpass1.processAllpass(s + toLeft, diffusion1);
-        leftDelay1.writeAndAdvance(leftIn);
-        const float leftDiffused = leftAllpass2.processAllpass(leftDamped, diffusion2);
-        const float kL = leftDelay2.readOutput();
-        leftDelay2.writeAndAdvance(leftDiffused);
-
-        const float rightIn = rightAllpass1.processAllpass(s + toRight, diffusion1);
-        rightDelay1.writeAndAdvance(rightIn);
-        const float rightDiffused = rightAllpass2.processAllpass(rightDamped, diffusion2);
-        const float kR = rightDelay2.readOutput();
-        rightDelay2.writeAndAdvance(rightDiffused);
-
-        toRight = kL * decayNow;
-        toLeft = kR * decayNow;
-
-        // Taps move after every line has been written; each sum keeps the order of its terms.
-        const float rightDelay1Tap1 = rightDelay1.nextTap(0);
-        const float rightDelay1Tap2 = rightDelay1.nextTap(1);
-        const float rightDelay1Tap3 = rightDelay1.nextTap(2);
-        const float rightAllpass2Tap1 = rightAllpass2.nextTap(0);
-        const float rightAllpass2Tap2 = rightAllpass2.nextTap(1);
-        const float rightDelay2Tap1 = rightDelay2.nextTap(0);
-        const float rightDelay2Tap2 = rightDelay2.nextTap(1);
-        const float leftDelay1Tap1 = leftDelay1.nextTap(0);
-        const float leftDelay1Tap2 = leftDelay1.nextTap(1);
-        const float leftDelay1Tap3 = leftDelay1.nextTap(2);
-        const float leftAllpass2Tap1 = leftAllpass2.nextTap(0);
-        const float leftAllpass2Tap2 = leftAllpass2.nextTap(1);
-        const float leftDelay2Tap1 = leftDelay2.nextTap(0);
-        const float leftDelay2Tap2 = leftDelay2.nextTap(1);
-
-        const float tankL =
-            kTankTapWeight * (rightDelay1Tap1 + rightDelay1Tap2 - rightAllpass2Tap1 + rightDelay2Tap1 -
-                              leftDelay1Tap1 - leftAllpass2Tap1 - leftDelay2Tap1);
-        const float tankR =
-            kTankTapWeight * (leftDelay1Tap2 + leftDelay1Tap3 - leftAllpass2Tap2 + leftDelay2Tap2 -
-                              rightDelay1Tap3 - rightAllpass2Tap2 - rightDelay2Tap2);
-
-        outLeft[i] = (inL + (late * tankL + early * earlyL - inL) * mixNow) * gain;
-        outRight[i] = (inR + (late * tankR + early * earlyR - inR) * mixNow) * gain;
+        forEachRunLine([runLength](ReverbDelayLine& line) { line.endRun(runLength); });
+        runStart += runLength;
     }
 
     filters.storeState();

@@ -103,4 +103,6 @@ private:
     RampTargets rampTargets() const;
     void configureInputLines();
     void configureTankLines();
+    // Calls function with every line that process() runs in stretches: all but the pre-delay.
+    template <typename Function> void forEachRunLine(Function&& function);
 };

@@ -45,23 +45,34 @@ public:
             writeIndex = 0;
     }
 
-    float processAllpass(float in, float gain)
+    // A stretch of samples in which neither the write index nor any tap wraps: sample k of the
+    // stretch reads and writes the line at at[k] and reads tap t at taps[t][k], so the inner loop
+    // carries no index arithmetic and no wrap tests. Within a sample the line is read, then written,
+    // then its taps are read, as with the per-sample calls.
+    struct Run
     {
-        const float delayed = readOutput();
-        const float out = delayed - gain * in;
-        writeAndAdvance(in + gain * out);
-        return out;
-    }
+        float output(int k) const { return at[k]; }
+        void write(int k, float x) { at[k] = x; }
+        float tap(int t, int k) const { return taps[static_cast<size_t>(t)][k]; }
 
-    // Moves one tap on by a sample (wrapping at the length) and reads it; called once per tap and
-    // sample, after the line's write.
-    float nextTap(int tap)
-    {
-        auto& index = tapIndex[static_cast<size_t>(tap)];
-        if (++index >= length)
-            index = 0;
-        return buffer[static_cast<size_t>(index)];
-    }
+        // The all-pass form, with gain g: out = d - g x in; store in + g x out.
+        float allpass(int k, float in, float gain)
+        {
+            const float out = at[k] - gain * in;
+            at[k] = in + gain * out;
+            return out;
+        }
+
+        float* at;
+        std::array<const float*, kMaxTaps> taps;
+    };
+
+    // How many samples the current stretch holds (at least 1).
+    int32_t samplesBeforeWrap() const;
+    // The current stretch; use it for no more than samplesBeforeWrap() samples, then endRun().
+    Run startRun();
+    // Leaves the indices where `samples` samples of the per-sample form would have left them.
+    void endRun(int32_t samples);
 
     std::array<float, kCapacitySamples> buffer{};
     int32_t writeIndex = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -40,42 +42,25 @@ public:
     class FourLanes
     {
     public:
-        explicit FourLanes(SvfFilter* const (&filtersToRun)[4]) : filters(filtersToRun)
+        explicit FourLanes(SvfFilter* const (&filtersToRun)[4])
+            : filters(filtersToRun), first(filtersToRun[0], filtersToRun[1]),
+              second(filtersToRun[2], filtersToRun[3])
         {
-            loadState();
-            loadCoefficients();
         }
 
         // Re-reads the coefficients after a filter's updateCoefficient().
         void loadCoefficients()
         {
-#if defined(__SSE2__)
-            coefficient = _mm_setr_ps(filters[0]->coefficient, filters[1]->coefficient,
-                                      filters[2]->coefficient, filters[3]->coefficient);
-            damping = _mm_setr_ps(filters[0]->damping, filters[1]->damping, filters[2]->damping,
-                                  filters[3]->damping);
-#endif
+            first.loadCoefficients(filters[0], filters[1]);
+            second.loadCoefficients(filters[2], filters[3]);
         }
 
         // Steps every filter by one sample: lane f of x is filter f's input, lane f of y its output.
         void process(const float (&x)[4], float (&y)[4])
         {
 #if defined(__SSE2__)
-            const __m128 input = _mm_loadu_ps(x);
-            const __m128d guard = _mm_set1_pd(kDenormalGuard);
-            for (int pass = 0; pass < kOversampling; ++pass)
-            {
-                const __m128 product = _mm_mul_ps(coefficient, band);
-                const __m128d sumLow =
-                    _mm_add_pd(_mm_add_pd(_mm_cvtps_pd(low), _mm_cvtps_pd(product)), guard);
-                const __m128d sumHigh = _mm_add_pd(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(low, low)),
-                                                              _mm_cvtps_pd(_mm_movehl_ps(product, product))),
-                                                   guard);
-                low = _mm_movelh_ps(_mm_cvtpd_ps(sumLow), _mm_cvtpd_ps(sumHigh));
-                high = _mm_sub_ps(_mm_sub_ps(input, low), _mm_mul_ps(damping, band));
-                band = _mm_add_ps(band, _mm_mul_ps(coefficient, high));
-            }
-            _mm_storeu_ps(y, low);
+            first.process(x[0], x[1], y[0], y[1]);
+            second.process(x[2], x[3], y[2], y[3]);
 #else
             for (int f = 0; f < 4; ++f)
                 y[f] = filters[f]->process(x[f]);
@@ -85,35 +70,78 @@ public:
         // Writes the state back to the filters.
         void storeState()
         {
-#if defined(__SSE2__)
-            float lowOut[4], highOut[4], bandOut[4];
-            _mm_storeu_ps(lowOut, low);
-            _mm_storeu_ps(highOut, high);
-            _mm_storeu_ps(bandOut, band);
-            for (int f = 0; f < 4; ++f)
-            {
-                filters[f]->low = lowOut[f];
-                filters[f]->high = highOut[f];
-                filters[f]->band = bandOut[f];
-                filters[f]->notch = highOut[f] + lowOut[f];
-            }
-#endif
+            first.storeState(filters[0], filters[1]);
+            second.storeState(filters[2], filters[3]);
         }
 
     private:
-        void loadState()
+        // Two filters in the low lanes of each register. A pair converts to and from double without
+        // the shuffles that splitting four lanes into two double registers would put on the chain.
+        class Pair
         {
+        public:
+            Pair(const SvfFilter* a, const SvfFilter* b)
+            {
 #if defined(__SSE2__)
-            low = _mm_setr_ps(filters[0]->low, filters[1]->low, filters[2]->low, filters[3]->low);
-            band = _mm_setr_ps(filters[0]->band, filters[1]->band, filters[2]->band, filters[3]->band);
-            high = _mm_setr_ps(filters[0]->high, filters[1]->high, filters[2]->high, filters[3]->high);
+                low = _mm_setr_ps(a->low, b->low, 0.0f, 0.0f);
+                band = _mm_setr_ps(a->band, b->band, 0.0f, 0.0f);
+                high = _mm_setr_ps(a->high, b->high, 0.0f, 0.0f);
 #endif
-        }
+                loadCoefficients(a, b);
+            }
+
+            void loadCoefficients([[maybe_unused]] const SvfFilter* a, [[maybe_unused]] const SvfFilter* b)
+            {
+#if defined(__SSE2__)
+                coefficient = _mm_setr_ps(a->coefficient, b->coefficient, 0.0f, 0.0f);
+                damping = _mm_setr_ps(a->damping, b->damping, 0.0f, 0.0f);
+#endif
+            }
+
+#if defined(__SSE2__)
+            void process(float xa, float xb, float& ya, float& yb)
+            {
+                const __m128 input = _mm_setr_ps(xa, xb, 0.0f, 0.0f);
+                const __m128d guard = _mm_set1_pd(kDenormalGuard);
+                for (int pass = 0; pass < kOversampling; ++pass)
+                {
+                    const __m128d sum = _mm_add_pd(
+                        _mm_add_pd(_mm_cvtps_pd(low), _mm_cvtps_pd(_mm_mul_ps(coefficient, band))), guard);
+                    low = _mm_cvtpd_ps(sum);
+                    high = _mm_sub_ps(_mm_sub_ps(input, low), _mm_mul_ps(damping, band));
+                    band = _mm_add_ps(band, _mm_mul_ps(coefficient, high));
+                }
+                ya = _mm_cvtss_f32(low);
+                yb = _mm_cvtss_f32(_mm_shuffle_ps(low, low, _MM_SHUFFLE(1, 1, 1, 1)));
+            }
+#endif
+
+            void storeState([[maybe_unused]] SvfFilter* a, [[maybe_unused]] SvfFilter* b) const
+            {
+#if defined(__SSE2__)
+                float lowOut[4], highOut[4], bandOut[4];
+                _mm_storeu_ps(lowOut, low);
+                _mm_storeu_ps(highOut, high);
+                _mm_storeu_ps(bandOut, band);
+                for (auto [filter, lane] : {std::pair{a, 0}, std::pair{b, 1}})
+                {
+                    filter->low = lowOut[lane];
+                    filter->high = highOut[lane];
+                    filter->band = bandOut[lane];
+                    filter->notch = highOut[lane] + lowOut[lane];
+                }
+#endif
+            }
+
+        private:
+#if defined(__SSE2__)
+            __m128 low, band, high, coefficient, damping;
+#endif
+        };
 
         SvfFilter* const (&filters)[4];
-#if defined(__SSE2__)
-        __m128 low, band, high, coefficient, damping;
-#endif
+        Pair first;
+        Pair second;
     };
 
     float oversampledRate = 176400.0f;

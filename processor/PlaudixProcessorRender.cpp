@@ -12,6 +12,22 @@ constexpr int kNumRenderChannels = 2;
 constexpr double kClipCubic = 0.215166815390934;
 constexpr double kClipSquare = 1.05622909486427;
 constexpr double kClipKnee = 1.02718982441289;
+
+// The gain and the master filter over a block. The filter stepper is made here, so that a Steady
+// one keeps its state in registers.
+template <typename Filter>
+void applyGainAndFilter(tavir::BiquadFilter& masterFilter, tavir::LinearValueSmoother& gainSmoother,
+                        float* left, float* right, int numSamples)
+{
+    Filter filter(masterFilter);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float gain = gainSmoother.advance();
+        filter.advanceRamps();
+        left[i] = static_cast<float>(filter.processSample(0, left[i] * gain));
+        right[i] = static_cast<float>(filter.processSample(1, right[i] * gain));
+    }
+}
 } // namespace
 
 float PlaudixProcessor::softClip(float input)
@@ -127,13 +143,10 @@ void PlaudixProcessor::renderClapsInto(juce::AudioBuffer<float>& buffer, const j
 
     float* left = buffer.getWritePointer(0);
     float* right = buffer.getWritePointer(1);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float gain = gainSmoother.advance();
-        masterFilter.advanceRamps();
-        left[i] = static_cast<float>(masterFilter.processSample(0, left[i] * gain));
-        right[i] = static_cast<float>(masterFilter.processSample(1, right[i] * gain));
-    }
+    if (masterFilter.isRamping())
+        applyGainAndFilter<tavir::BiquadFilter::InPlace>(masterFilter, gainSmoother, left, right, numSamples);
+    else
+        applyGainAndFilter<tavir::BiquadFilter::Steady>(masterFilter, gainSmoother, left, right, numSamples);
 
     plateReverb.process(buffer.getArrayOfReadPointers(), reverbOutput.getArrayOfWritePointers(), numSamples);
 

@@ -1,5 +1,5 @@
 // Times the clap voice and the plate reverb beside JUCE's sampler voice and reverb doing the same
-// work, so the ratio can be read off one run.
+// work, so the ratio can be read off one run, and the reverb's filters alone, its floor.
 #include "ClapSound.h"
 #include "ClapSynth.h"
 #include "ClapVoice.h"
@@ -154,6 +154,41 @@ void BM_PlateReverb(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBlockSize);
 }
 
+// The plate reverb's four state-variable filters alone, four passes a sample each, as the reverb
+// steps them: work that the reverb's design fixes per sample and whose passes depend on one another,
+// so BM_PlateReverb cannot fall below it.
+void BM_PlateReverbFilters(benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    SvfFilter filters[4];
+    for (int f = 0; f < 4; ++f)
+    {
+        filters[f].setSampleRate(static_cast<float>(kRate));
+        filters[f].cutoff = f < 2 ? 14820.0f : 16660.0f;
+        filters[f].updateCoefficient();
+    }
+    SvfFilter* const filterSet[4] = {&filters[0], &filters[1], &filters[2], &filters[3]};
+
+    ReverbInput input;
+    for (auto _ : state)
+    {
+        input.refill();
+        const float* left = input.work.getReadPointer(0);
+        const float* right = input.work.getReadPointer(1);
+        float* out = input.work.getWritePointer(0);
+        SvfFilter::FourLanes lanes(filterSet);
+        for (int i = 0; i < kBlockSize; ++i)
+        {
+            float filtered[4];
+            lanes.process({left[i], right[i], right[i], left[i]}, filtered);
+            out[i] = filtered[0] + filtered[1] + filtered[2] + filtered[3];
+        }
+        lanes.storeState();
+        benchmark::DoNotOptimize(input.work.getReadPointer(0));
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockSize);
+}
+
 void BM_JuceReverb(benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -181,6 +216,7 @@ BENCHMARK(BM_ClapVoice);
 BENCHMARK(BM_ClapVoiceWithFilterRamp);
 BENCHMARK(BM_JuceSamplerVoice);
 BENCHMARK(BM_PlateReverb);
+BENCHMARK(BM_PlateReverbFilters);
 BENCHMARK(BM_JuceReverb);
 
 BENCHMARK_MAIN();

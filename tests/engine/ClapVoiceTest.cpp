@@ -427,6 +427,54 @@ TEST(ClapVoiceRender, NewNoteSilencesTheSoundingClapWithinOneSampleWhateverOneSh
     }
 }
 
+// Start delay, envelope, read position and tone filter (ramping to its settings, then steady) all
+// carry over from one block to the next, so any cut into blocks gives the samples of one long block.
+TEST(ClapVoiceRender, BlockSizeDoesNotChangeTheOutput)
+{
+    constexpr int kLength = 6000;
+    juce::AudioBuffer<float> stereo(2, 20000);
+    for (int i = 0; i < stereo.getNumSamples(); ++i)
+    {
+        stereo.setSample(0, i, 0.8f * std::sin(0.031f * static_cast<float>(i)));
+        stereo.setSample(1, i, 0.6f * std::sin(0.017f * static_cast<float>(i) + 1.0f));
+    }
+    auto reader = plaudix::test::makeWavReader(stereo, kRate);
+    const std::pair<int, juce::MidiMessage> events[] = {{10, on(60)}, {3500, on(64)}};
+
+    auto render = [&](int blockSize)
+    {
+        SynthRig rig(2);
+        rig.synth.addSound(new ClapSound("stereo", *reader, notesBelow127(), 60, 6.0));
+        rig.forEachVoice(
+            [](ClapVoice& v)
+            {
+                v.startDelaySamples = 300;
+                v.setAmpDecay(2500.0f);
+                v.setFilterGain(9.0f);
+                v.setFilterFrequency(3000.0f);
+            });
+        std::vector<float> left, right;
+        for (int start = 0; start < kLength; start += blockSize)
+        {
+            const int n = std::min(blockSize, kLength - start);
+            juce::MidiBuffer midi;
+            for (const auto& [time, message] : events)
+                if (time >= start && time < start + n)
+                    midi.addEvent(message, time - start);
+            const auto out = rig.render(n, midi);
+            left.insert(left.end(), out.begin(), out.end());
+            right.insert(right.end(), rig.right.begin(), rig.right.end());
+        }
+        return std::pair{left, right};
+    };
+
+    const auto whole = render(kLength);
+    ASSERT_GT(signal_helpers::peak(whole.first), 0.1f);
+    ASSERT_NE(whole.first, whole.second);
+    for (const int blockSize : {1, 37, 512})
+        EXPECT_EQ(render(blockSize), whole) << "blocks of " << blockSize;
+}
+
 TEST(ClapVoiceRender, SampleEndFreesTheVoiceInsideTheBlock)
 {
     SynthRig rig(1);

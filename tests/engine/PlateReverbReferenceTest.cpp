@@ -516,17 +516,25 @@ TEST(PlateReverbEarlyReflections, ArriveAtTheirTapTimesWithTheirWeights)
 
 // One all-pass line of length L and gain g, as the diffusers and the tank use it: an impulse gives
 // -g at once, then 1 - g^2 after L samples and g times the previous echo every L samples after that.
+// Stretches of three samples, which 7 does not divide, end at the wrap as well as before it.
 TEST(PlateReverbAllpass, ImpulseGivesTheHandDerivedEchoes)
 {
     constexpr int kLineLength = 7;
+    constexpr int kLongestStretch = 3;
     constexpr float kGain = 0.625f;
     ReverbDelayLine line;
     line.setLength(kLineLength);
     line.restart();
 
     std::vector<float> out;
-    for (int i = 0; i < 5 * kLineLength; ++i)
-        out.push_back(line.processAllpass(i == 0 ? 1.0f : 0.0f, kGain));
+    while (out.size() < 5 * kLineLength)
+    {
+        const int stretch = std::min(kLongestStretch, static_cast<int>(line.samplesBeforeWrap()));
+        auto run = line.startRun();
+        for (int k = 0; k < stretch; ++k)
+            out.push_back(run.allpass(k, out.empty() ? 1.0f : 0.0f, kGain));
+        line.endRun(stretch);
+    }
 
     // 5/8 and its powers are exact in binary, so every echo is exact.
     const float echoes[] = {-0.625f, 0.609375f, 0.380859375f, 0.238037109375f, 0.148773193359375f};
