@@ -349,13 +349,14 @@ TEST_F(EditorTest, RefreshPullsHostAutomationIntoTheControlsButNotIntoAHeldKnob)
     auto& w = window();
     auto& decay = knobOf(w, "Decay");
     decay.mouseDown(plaudix::test::leftPressAt(decay, decay.getLocalBounds().getCentre()));
+    const double held = decay.getValue();
     processor->toneFreqParam->setValueNotifyingHost(0.25f);
     processor->decayParam->setValueNotifyingHost(0.75f);
     processor->bypassParam->setValueNotifyingHost(1.0f);
     pumpMessagesFor(3 * processor->uiRefreshIntervalMs);
 
     EXPECT_NEAR(knobOf(w, "Tone Freq").getValue(), processor->toneFreqParam->getValue(), 1e-6);
-    EXPECT_NE(knobOf(w, "Decay").getValue(), processor->decayParam->getValue()) << "held by the user";
+    EXPECT_EQ(decay.getValue(), held) << "held by the user";
     EXPECT_TRUE(buttonOf(w, "Bypass").getToggleState());
 
     decay.mouseUp(plaudix::test::leftPressAt(decay, decay.getLocalBounds().getCentre()));
