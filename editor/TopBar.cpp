@@ -2,14 +2,16 @@
 
 #include "MakerLinks.h"
 #include "PlaudixProcessor.h"
+#include "TavirLookAndFeel.h"
 #include "WindowLayout.h"
 
 namespace
 {
 namespace Layout = WindowLayout;
 
-constexpr juce::uint32 kLogoColour = 0xFFD2D2D2;
-constexpr juce::uint32 kLinkIconColour = 0xFF202020;
+// The logo and the name in the framework's light grey; the link icons dark on the light menu.
+constexpr juce::uint32 kLogoColour = tavir::TavirLookAndFeel::lightPanelGrey;
+constexpr juce::uint32 kLinkIconColour = tavir::TavirLookAndFeel::darkTextGrey;
 constexpr juce::uint32 kBoxFill = 0xFF232323;
 constexpr juce::uint32 kBoxInnerOutline = 0xFF0A0A0B;
 constexpr juce::uint32 kBoxOuterOutline = 0xFF333535;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <GlobalSettings.h>
+#include "TavirLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,7 +23,7 @@ public:
     static constexpr int menuItemHeight = 24;
     static constexpr int maxMenuColumns = 2;
     static constexpr float labelFontHeight = 14.0f;
-    static constexpr juce::uint32 labelTextColour = 0xFFD2D2D2;
+    static constexpr juce::uint32 labelTextColour = TavirLookAndFeel::lightPanelGrey;
     // Deeper folders are left out: menus nested this far are unusable, and the scan recurses.
     static constexpr int maxFolderDepth = 16;
 

@@ -1,5 +1,7 @@
 #include "TavirKnob.h"
 
+#include "TavirLookAndFeel.h"
+
 // The value bubble and the edit-in-place box of TavirKnob. Both live on the knob's owner, fade in
 // and out over 300 ms and are hidden (opacity 0, invisible) when not in use.
 namespace tavir
@@ -12,7 +14,7 @@ constexpr int kEscapeCloseMs = 250;
 constexpr int kFocusLostCloseMs = 500;
 constexpr int kEditTextLength = 12;
 constexpr float kEditFontHeight = 14.0f;
-constexpr juce::uint32 kEditTextColour = 0xff202020;
+constexpr juce::uint32 kEditTextColour = TavirLookAndFeel::darkTextGrey;
 
 void startFadeIn(juce::Component& component, juce::ComponentAnimator& animator, float alpha)
 {
