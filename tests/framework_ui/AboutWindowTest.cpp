@@ -1,11 +1,11 @@
-#include <AboutWindow.h>
-#include <ComponentSnapshot.h>
-#include <ReferenceImages.h>
-#include <MessagePump.h>
-#include <MouseEvents.h>
-#include <Recorders.h>
-#include <TavirLookAndFeelScope.h>
-#include <WindowBackdrop.h>
+#include "AboutWindow.h"
+#include "ComponentSnapshot.h"
+#include "MessagePump.h"
+#include "MouseEvents.h"
+#include "Recorders.h"
+#include "ReferenceImages.h"
+#include "TavirLookAndFeelScope.h"
+#include "WindowBackdrop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,9 @@
 #include "ComponentSnapshot.h"
+#include "EmbeddedResources.h"
 #include "InputTestSupport.h"
 #include "ParameterHost.h"
+#include "TavirButton.h"
 #include "WindowManagerGrab.h"
-
-#include <EmbeddedResources.h>
-#include <TavirButton.h>
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,12 @@
-#include <ComboboxSubmenu.h>
-#include <DataFolders.h>
-#include <DesktopLauncher.h>
-#include <TavirLookAndFeel.h>
-
-#include <ComponentSnapshot.h>
-#include <MessagePump.h>
-#include <Recorders.h>
-#include <TempDataFolder.h>
-#include <XTestInput.h>
+#include "ComboboxSubmenu.h"
+#include "ComponentSnapshot.h"
+#include "DataFolders.h"
+#include "DesktopLauncher.h"
+#include "MessagePump.h"
+#include "Recorders.h"
+#include "TavirLookAndFeel.h"
+#include "TempDataFolder.h"
+#include "XTestInput.h"
 
 #include <gtest/gtest.h>
 

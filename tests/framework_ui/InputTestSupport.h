@@ -2,9 +2,8 @@
 
 #include "ControlTestSupport.h"
 #include "MessagePump.h"
+#include "TavirLookAndFeel.h"
 #include "XTestInput.h"
-
-#include <TavirLookAndFeel.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "ComponentSnapshot.h"
+#include "EmbeddedResources.h"
 #include "InputTestSupport.h"
-
-#include <EmbeddedResources.h>
 
 #include <gtest/gtest.h>
 

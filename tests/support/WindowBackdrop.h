@@ -1,6 +1,6 @@
 #pragma once
 
-#include <EmbeddedResources.h>
+#include "EmbeddedResources.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
