@@ -163,16 +163,13 @@ juce::Image screenshot(::Display* display, juce::Rectangle<int> area)
     return image;
 }
 
-class DialogWindowTest : public ::testing::Test
+class DialogWindowTest : public plaudix::test::OnScreenEditorTest<>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(input.isAvailable());
         ASSERT_TRUE(windowManager.start()) << "openbox did not start (scripts/install-deps.sh installs it)";
-        processor = &fixture.makeProcessor();
-        processor->prepareToPlay(plaudix::test::ProcessorFixture::kSampleRate,
-                                 plaudix::test::ProcessorFixture::kBlockSize);
+        OnScreenEditorTest::SetUp();
         // Files for the sample chooser to list with their sizes and dates.
         const auto samples = processor->globalSettings.getSamplesFolder();
         samples.createDirectory();
@@ -182,10 +179,7 @@ protected:
 
     void TearDown() override
     {
-        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-            if (auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Desktop::getInstance().getComponent(i)))
-                delete alert;
-        editor.reset();
+        OnScreenEditorTest::TearDown();
         host.reset();
         pumpMessagesFor(20);
     }
@@ -194,7 +188,7 @@ protected:
     PlaudixPluginWindow& embedEditor(double scale)
     {
         processor->windowScale = scale;
-        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
+        open();
         const auto hostArea =
             juce::Rectangle<int>(scale > 1.0 ? 30 : 300, scale > 1.0 ? 30 : 250,
                                  std::max(900, editor->getWidth() + ForeignHostWindow::margin),
@@ -205,7 +199,7 @@ protected:
         editor->addToDesktop(0, reinterpret_cast<void*>(host->window));
         editor->setVisible(true);
         pumpMessagesFor(300);
-        return *editor->window;
+        return window();
     }
 
     // The desktop window a dialog of the editor opened in, once the window manager manages it.
@@ -259,12 +253,8 @@ protected:
         plaudix::test::saveArtefact(screenshot(host->display, area), "dialog-over-host-" + name);
     }
 
-    plaudix::test::XTestInput input;
     WindowManager windowManager;
     std::unique_ptr<ForeignHostWindow> host;
-    plaudix::test::ProcessorFixture fixture;
-    PlaudixProcessor* processor = nullptr;
-    std::unique_ptr<PlaudixEditor> editor;
 };
 
 struct DialogCase

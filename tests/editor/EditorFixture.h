@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolders.h"
 #include "MessagePump.h"
 #include "PlaudixEditor.h"
 #include "ProcessorFixture.h"
@@ -8,11 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
-#include <string>
-#include <typeinfo>
 
 namespace plaudix::test
 {
@@ -27,9 +26,10 @@ inline juce::Array<juce::Component*> openMenusIn(const PlaudixEditor& editor)
     return windows;
 }
 
-// A prepared processor on an isolated data folder and its editor, opened as a host opens it
-// (createEditorIfNeeded), not shown on the desktop.
-class EditorFixture : public ::testing::Test
+// The one fixture of the editor's tests: a prepared processor on an isolated data folder and its
+// editor, opened as a host opens it (createEditorIfNeeded), not shown on the desktop. Base is the
+// test class it builds on (::testing::TestWithParam<...> for a table of cases).
+template <typename Base = ::testing::Test> class BasicEditorFixture : public Base
 {
 protected:
     void SetUp() override
@@ -40,6 +40,13 @@ protected:
 
     void TearDown() override
     {
+        juce::PopupMenu::dismissAllActiveMenus();
+        // Choosers and message boxes a test left open end as their owners close them; JUCE deletes
+        // them on its next messages.
+        auto* modal = juce::ModalComponentManager::getInstance();
+        while (modal->getNumModalComponents() > 0)
+            modal->getModalComponent(0)->exitModalState(0);
+        pumpMessagesFor(20);
         editor.reset();
         // Delayed deletions and fades of the closed editor.
         pumpMessagesFor(20);
@@ -62,48 +69,64 @@ protected:
         pumpMessagesFor(5);
     }
 
+    // The settings files as they are on disk.
+    std::unique_ptr<juce::XmlElement> pluginSettingsOnDisk() const
+    {
+        return juce::parseXML(juce::File(tavir::getPluginSettingsFile(processor->globalSettings)));
+    }
+
+    std::unique_ptr<juce::XmlElement> makerSettingsOnDisk() const
+    {
+        return juce::parseXML(juce::File(tavir::getMakerSettingsFile(processor->globalSettings)));
+    }
+
+    // Saves the processor's state as each preset (paths under the presets folder, sub-folders made
+    // as needed) and makes current the one the preset box shows; returns the presets folder.
+    juce::File savePresets(std::initializer_list<const char*> relativePaths, const char* current)
+    {
+        const auto folder = tavir::getPresetsFolder(processor->globalSettings);
+        for (const auto* path : relativePaths)
+        {
+            const auto file = folder.getChildFile(path);
+            EXPECT_TRUE(file.getParentDirectory().createDirectory()) << path;
+            EXPECT_TRUE(processor->savePresetToFile(file).wasOk()) << path;
+        }
+        processor->setPresetName(folder.getChildFile(current).getFullPathName());
+        return folder;
+    }
+
     ProcessorFixture fixture;
     PlaudixProcessor* processor = nullptr;
     std::unique_ptr<PlaudixEditor> editor;
 };
 
-// The editor on the desktop, for programs that drive it with real pointer and key input (each on a
-// display of its own): a prepared processor and its editor, shown when the test asks.
-template <typename Base = ::testing::Test> class OnScreenEditorTest : public Base
+using EditorFixture = BasicEditorFixture<>;
+
+// The same editor on the desktop, for programs that drive it with real pointer and key input (each
+// on a display of its own), shown when the test asks.
+template <typename Base = ::testing::Test> class OnScreenEditorTest : public BasicEditorFixture<Base>
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(input.isAvailable()) << "no X display with the test extension";
-        processor = &fixture.makeProcessor();
-        processor->prepareToPlay(ProcessorFixture::kSampleRate, ProcessorFixture::kBlockSize);
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        editor.reset();
-        pumpMessagesFor(20);
+        BasicEditorFixture<Base>::SetUp();
     }
 
     // Opens the editor at scale and shows it, by default past the save every opening ends in, so
     // that later saves are the ones under test.
     PlaudixEditor& show(double scale = 1.0, bool waitForTheOpeningsSave = true)
     {
-        processor->windowScale = scale;
-        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
-        EXPECT_NE(editor, nullptr);
-        EXPECT_TRUE(input.showOnDesktop(*editor, {60, 60}));
+        this->processor->windowScale = scale;
+        auto& opened = this->open();
+        EXPECT_TRUE(input.showOnDesktop(opened, {60, 60}));
         if (waitForTheOpeningsSave)
-            pumpMessagesUntil([this] { return !editor->isTimerRunning(); }, 3000);
-        return *editor;
+            pumpMessagesUntil([&opened] { return !opened.isTimerRunning(); }, 3000);
+        return opened;
     }
 
-    juce::Array<juce::Component*> menuWindows() const { return openMenusIn(*editor); }
+    juce::Array<juce::Component*> menuWindows() const { return openMenusIn(*this->editor); }
 
     XTestInput input;
-    ProcessorFixture fixture;
-    PlaudixProcessor* processor = nullptr;
-    std::unique_ptr<PlaudixEditor> editor;
 };
 } // namespace plaudix::test

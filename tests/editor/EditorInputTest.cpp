@@ -25,12 +25,6 @@ using plaudix::test::pumpMessagesUntil;
 
 class EditorInputTest : public plaudix::test::OnScreenEditorTest<>
 {
-protected:
-    double savedScale() const
-    {
-        const auto xml = juce::parseXML(juce::File(tavir::getPluginSettingsFile(processor->globalSettings)));
-        return xml == nullptr ? -1.0 : xml->getDoubleAttribute(tavir::SettingsKeys::windowSize, -1.0);
-    }
 };
 
 TEST_F(EditorInputTest, DoubleClickOnTheGripResetsTheSizeAndSavesOnceElsewhereNothing)
@@ -50,7 +44,9 @@ TEST_F(EditorInputTest, DoubleClickOnTheGripResetsTheSizeAndSavesOnceElsewhereNo
     ASSERT_TRUE(pumpMessagesUntil([&] { return e.getWidth() == 620 && !e.isTimerRunning(); }, 3000));
     EXPECT_EQ(e.getHeight(), 485);
     EXPECT_DOUBLE_EQ(processor->windowScale, 1.0);
-    EXPECT_DOUBLE_EQ(savedScale(), 1.0);
+    const auto saved = pluginSettingsOnDisk();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_DOUBLE_EQ(saved->getDoubleAttribute(tavir::SettingsKeys::windowSize, -1.0), 1.0);
     EXPECT_TRUE(e.window->getTransform().isIdentity());
 }
 
@@ -74,11 +70,7 @@ TEST_F(EditorInputTest, DraggingAKnobIsOneGestureForTheHost)
 
 TEST_F(EditorInputTest, TopBarMenusAsTheUserSeesThem)
 {
-    const auto folder = tavir::getPresetsFolder(processor->globalSettings);
-    ASSERT_TRUE(folder.getChildFile("Drums").createDirectory());
-    for (const auto* name : {"Init.mvp", "Big Room.mvp", "Tight.mvp", "Drums/Snare Stack.mvp"})
-        ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile(name)).wasOk());
-    processor->setPresetName(folder.getChildFile("Big Room.mvp").getFullPathName());
+    savePresets({"Init.mvp", "Big Room.mvp", "Tight.mvp", "Drums/Snare Stack.mvp"}, "Big Room.mvp");
 
     for (const double scale : {1.0, 2.0})
     {
@@ -202,11 +194,7 @@ TEST_F(EditorInputTest, ATapOnATopBarButtonActsOnce)
     const auto modalWindows = []
     { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
 
-    const auto folder = tavir::getPresetsFolder(processor->globalSettings);
-    ASSERT_TRUE(folder.createDirectory());
-    for (const auto* name : {"A.mvp", "B.mvp", "C.mvp"})
-        ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile(name)).wasOk());
-    processor->setPresetName(folder.getChildFile("A.mvp").getFullPathName());
+    const auto folder = savePresets({"A.mvp", "B.mvp", "C.mvp"}, "A.mvp");
     auto& w = *show(1.0).window;
 
     struct Case

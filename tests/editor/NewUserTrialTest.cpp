@@ -25,17 +25,6 @@ using plaudix::test::pumpMessagesUntil;
 class NewUserTrialTest : public plaudix::test::OnScreenEditorTest<>
 {
 protected:
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        // Choosers belong to their FileChooser, which the window closes with itself.
-        for (auto* box : desktopWindows<juce::AlertWindow>())
-            delete box;
-        OnScreenEditorTest::TearDown();
-    }
-
-    PlaudixPluginWindow& window() { return *editor->window; }
-
     void screenshot(const juce::String& name)
     {
         pumpMessagesFor(150);
@@ -95,19 +84,6 @@ protected:
         return desktopWindows<Type>().getFirst();
     }
 
-    static juce::Button* findButton(juce::Component& parent, const juce::String& text)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* button = dynamic_cast<juce::Button*>(child);
-                button != nullptr && button->getButtonText() == text)
-                return button;
-            if (auto* inner = findButton(*child, text))
-                return inner;
-        }
-        return nullptr;
-    }
-
     void snapshotDesktopWindow(juce::Component& window, const juce::String& name)
     {
         plaudix::test::saveArtefact(plaudix::test::snapshotOf(window), "trial-" + name);
@@ -119,7 +95,7 @@ protected:
         auto* chooser = waitForDesktopWindow<juce::FileChooserDialogBox>();
         ASSERT_NE(chooser, nullptr) << name;
         snapshotDesktopWindow(*chooser, name);
-        auto* cancel = findButton(*chooser, "Cancel");
+        auto* cancel = findButtonWithText(*chooser, "Cancel");
         ASSERT_NE(cancel, nullptr);
         input.click(*cancel, cancel->getLocalBounds().getCentre());
         EXPECT_TRUE(pumpMessagesUntil([] { return desktopWindows<juce::FileChooserDialogBox>().isEmpty(); }))
@@ -134,7 +110,7 @@ protected:
             return "<no message box>";
         snapshotDesktopWindow(*alert, name);
         const auto text = alert->getName();
-        if (auto* button = findButton(*alert, buttonText))
+        if (auto* button = findButtonWithText(*alert, buttonText))
             input.click(*button, button->getLocalBounds().getCentre());
         else
             ADD_FAILURE() << "no button " << buttonText << " on " << text;
@@ -284,11 +260,8 @@ TEST_F(NewUserTrialTest, SourceLoadPadAndDrops)
 
 TEST_F(NewUserTrialTest, TopBar)
 {
-    const auto folder = tavir::getPresetsFolder(processor->globalSettings);
-    ASSERT_TRUE(folder.getChildFile("Drums").createDirectory());
-    for (const auto* name : {"Init.mvp", "Big Room.mvp", "Tight.mvp", "Drums/Snare Stack.mvp"})
-        ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile(name)).wasOk());
-    processor->setPresetName(folder.getChildFile("Big Room.mvp").getFullPathName());
+    const auto folder =
+        savePresets({"Init.mvp", "Big Room.mvp", "Tight.mvp", "Drums/Snare Stack.mvp"}, "Big Room.mvp");
     juce::StringArray launched;
     tavir::DesktopLauncher::ScopedLaunchOverride launchOverride(
         [&](const juce::StringArray& arguments)

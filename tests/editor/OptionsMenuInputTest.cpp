@@ -16,28 +16,16 @@ using namespace plaudix::test;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 
-class OptionsMenuInputTest : public ::testing::TestWithParam<double>
+// The editor shown at the scale of the case.
+class OptionsMenuInputTest : public plaudix::test::OnScreenEditorTest<::testing::TestWithParam<double>>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(input.isAvailable()) << "no X display with the test extension";
-        processor = &fixture.makeProcessor();
-        processor->windowScale = GetParam();
-        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(input.showOnDesktop(*editor, {60, 60}));
-        pumpMessagesUntil([this] { return !editor->isTimerRunning(); }, 3000);
+        OnScreenEditorTest::SetUp();
+        if (!HasFatalFailure())
+            show(GetParam());
     }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        editor.reset();
-        pumpMessagesFor(20);
-    }
-
-    juce::Array<juce::Component*> menuWindows() const { return plaudix::test::openMenusIn(*editor); }
 
     void screenshot(const juce::String& name)
     {
@@ -45,11 +33,6 @@ protected:
         EXPECT_TRUE(plaudix::test::matchesReference(plaudix::test::snapshotOf(*editor),
                                                     name + (GetParam() == 1.0 ? "-1x" : "-2x")));
     }
-
-    plaudix::test::XTestInput input;
-    plaudix::test::ProcessorFixture fixture;
-    PlaudixProcessor* processor = nullptr;
-    std::unique_ptr<PlaudixEditor> editor;
 };
 
 TEST_P(OptionsMenuInputTest, OptionsMenuOpensWithItsSettingsSubMenu)

@@ -29,12 +29,6 @@ using plaudix::test::ProcessorFixture;
 
 class EditorTest : public plaudix::test::EditorFixture
 {
-protected:
-    // The plug-in settings file as it is on disk.
-    std::unique_ptr<juce::XmlElement> settingsOnDisk() const
-    {
-        return juce::parseXML(juce::File(tavir::getPluginSettingsFile(processor->globalSettings)));
-    }
 };
 
 TEST_F(EditorTest, ProcessorHandsTheHostThePlugInsOwnEditor)
@@ -473,10 +467,10 @@ TEST_F(EditorTest, ResizesAreSavedOnceAfterTheFirstStepAndOnlyTheScale)
     EXPECT_TRUE(e.isTimerRunning());
     EXPECT_EQ(e.getTimerInterval(), PlaudixEditor::kSaveDelayMs);
     // Not yet on disk: the first step was 500 ms ago.
-    EXPECT_NE(settingsOnDisk()->getDoubleAttribute(tavir::SettingsKeys::windowSize), 1.5);
+    EXPECT_NE(pluginSettingsOnDisk()->getDoubleAttribute(tavir::SettingsKeys::windowSize), 1.5);
 
     ASSERT_TRUE(pumpMessagesUntil([&] { return !e.isTimerRunning(); }, 3000));
-    const auto saved = settingsOnDisk();
+    const auto saved = pluginSettingsOnDisk();
     ASSERT_NE(saved, nullptr);
     EXPECT_DOUBLE_EQ(saved->getDoubleAttribute(tavir::SettingsKeys::windowSize), 1.5);
     EXPECT_EQ(saved->getIntAttribute(tavir::SettingsKeys::velocity), 1) << "the other instance's choice";

@@ -337,13 +337,9 @@ TEST_F(WindowEventsTest, HostAutomationAndStateRestoresWhileOpenReachTheControls
 // the preset box moved on meanwhile, and nothing when the window is gone.
 TEST_F(WindowEventsTest, DeleteMovesTheNamedPresetToTheTrashAndDropsAnswersForAClosedWindow)
 {
-    const auto folder = tavir::getPresetsFolder(processor->globalSettings);
-    ASSERT_TRUE(folder.createDirectory());
-    for (const auto* name : {"Kit.mvp", "Other.mvp"})
-        ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile(name)).wasOk());
+    const auto folder = savePresets({"Kit.mvp", "Other.mvp"}, "Kit.mvp");
     const auto kit = folder.getChildFile("Kit.mvp");
     const auto other = folder.getChildFile("Other.mvp");
-    processor->setPresetName(kit.getFullPathName());
     open();
     auto& w = window();
     const auto trashed = tavir::getHomeTrashFolder().getChildFile("files");
