@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataFolders.h"
+#include "MenuWindows.h"
 #include "MessagePump.h"
 #include "PlaudixEditor.h"
 #include "ProcessorFixture.h"
@@ -15,16 +16,6 @@
 
 namespace plaudix::test
 {
-
-// The open menu windows of an editor's window: the framework's look-and-feel opens them inside it.
-inline juce::Array<juce::Component*> openMenusIn(const PlaudixEditor& editor)
-{
-    juce::Array<juce::Component*> windows;
-    for (auto* c : editor.window->getChildren())
-        if (c->getName() == "menu" && c->isShowing())
-            windows.add(c);
-    return windows;
-}
 
 // The one fixture of the editor's tests: a prepared processor on an isolated data folder and its
 // editor, opened as a host opens it (createEditorIfNeeded), not shown on the desktop. Base is the
@@ -125,7 +116,8 @@ protected:
         return opened;
     }
 
-    juce::Array<juce::Component*> menuWindows() const { return openMenusIn(*this->editor); }
+    // The open menu windows of the editor's window: the framework's look-and-feel opens them inside it.
+    juce::Array<juce::Component*> menuWindows() const { return menuWindowsIn(*this->editor->window); }
 
     XTestInput input;
 };

@@ -38,9 +38,8 @@ TEST_F(EditorInputTest, DoubleClickOnTheGripResetsTheSizeAndSavesOnceElsewhereNo
     EXPECT_EQ(e.getWidth(), 775);
     EXPECT_FALSE(e.isTimerRunning());
 
-    auto* grip = e.getChildComponent(e.getNumChildComponents() - 1);
-    ASSERT_NE(dynamic_cast<juce::ResizableCornerComponent*>(grip), nullptr);
-    input.doubleClick(*grip, grip->getLocalBounds().getCentre());
+    auto& grip = partOf<juce::ResizableCornerComponent>(e);
+    input.doubleClick(grip, grip.getLocalBounds().getCentre());
     ASSERT_TRUE(pumpMessagesUntil([&] { return e.getWidth() == 620 && !e.isTimerRunning(); }, 3000));
     EXPECT_EQ(e.getHeight(), 485);
     EXPECT_DOUBLE_EQ(processor->windowScale, 1.0);

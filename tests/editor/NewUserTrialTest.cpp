@@ -40,18 +40,17 @@ protected:
         return menuWindows()[count - 1];
     }
 
-    // Item index counts separators, as the menu builds them.
-    void hoverItem(juce::Component& menu, int index)
+    void hoverItem(juce::Component& menu, const juce::String& text)
     {
-        auto* item = menu.getChildComponent(index);
-        ASSERT_NE(item, nullptr);
+        auto* item = menuItemIn(menu, text);
+        ASSERT_NE(item, nullptr) << "no item " << text;
         input.moveTo(*item, item->getLocalBounds().getCentre());
     }
 
-    void clickItem(juce::Component& menu, int index)
+    void clickItem(juce::Component& menu, const juce::String& text)
     {
-        auto* item = menu.getChildComponent(index);
-        ASSERT_NE(item, nullptr);
+        auto* item = menuItemIn(menu, text);
+        ASSERT_NE(item, nullptr) << "no item " << text;
         // A menu takes no click in its first moments, as a person's hand would never give one.
         input.moveTo(*item, item->getLocalBounds().getCentre());
         pumpMessagesFor(300);
@@ -176,11 +175,11 @@ TEST_F(NewUserTrialTest, Knobs)
     auto* menu = waitForMenu(1);
     ASSERT_NE(menu, nullptr);
     screenshot("08-knob-menu");
-    hoverItem(*menu, 2);
+    hoverItem(*menu, "Parameter Lock");
     auto* lockMenu = waitForMenu(2);
     ASSERT_NE(lockMenu, nullptr);
     screenshot("09-knob-lock-menu");
-    clickItem(*lockMenu, 0);
+    clickItem(*lockMenu, "Lock");
     ASSERT_TRUE(pumpMessagesUntil([&] { return gain.isLocked(); }, 2000));
     screenshot("10-knob-locked");
 
@@ -188,7 +187,7 @@ TEST_F(NewUserTrialTest, Knobs)
     input.click(gain, gain.getLocalBounds().getCentre(), plaudix::test::XTestInput::right);
     menu = waitForMenu(1);
     ASSERT_NE(menu, nullptr);
-    clickItem(*menu, 0);
+    clickItem(*menu, "Edit Value");
     EXPECT_TRUE(pumpMessagesUntil(
         [&] { return gain.getEditBox() != nullptr && gain.getEditBox()->isShowing(); }, 3000));
     screenshot("11-edit-value-from-menu");
@@ -276,7 +275,7 @@ TEST_F(NewUserTrialTest, TopBar)
     auto* menu = waitForMenu(1);
     ASSERT_NE(menu, nullptr);
     screenshot("30-preset-menu");
-    clickItem(*menu, 3);
+    clickItem(*menu, "Tight");
     pumpMessagesFor(200);
     EXPECT_EQ(juce::File(processor->getPresetName()), folder.getChildFile("Tight.mvp"));
     screenshot("31-preset-chosen");
@@ -329,9 +328,9 @@ TEST_F(NewUserTrialTest, TopBar)
     input.click(buttonOf(w, "Links"), {100, 20});
     menu = waitForMenu(1);
     ASSERT_NE(menu, nullptr);
-    hoverItem(*menu, 2);
+    hoverItem(*menu, "Join our Discord server");
     screenshot("38-links-menu");
-    clickItem(*menu, 2);
+    clickItem(*menu, "Join our Discord server");
     pumpMessagesFor(200);
     EXPECT_EQ(launched, juce::StringArray({"xdg-open", "https://discord.gg/morvantile"}));
 }
@@ -349,21 +348,21 @@ TEST_F(NewUserTrialTest, OptionsMenu)
     auto* menu = openOptions();
     ASSERT_NE(menu, nullptr);
     screenshot("40-options");
-    hoverItem(*menu, 0);
+    hoverItem(*menu, "Settings");
     auto* settings = waitForMenu(2);
     ASSERT_NE(settings, nullptr);
     screenshot("41-options-settings");
-    hoverItem(*settings, 2);
+    hoverItem(*settings, "Velocity");
     auto* velocity = waitForMenu(3);
     ASSERT_NE(velocity, nullptr);
     screenshot("42-options-velocity");
-    clickItem(*velocity, 0);
+    clickItem(*velocity, "Disabled");
     pumpMessagesFor(200);
     EXPECT_TRUE(processor->velocity);
 
     menu = openOptions();
     ASSERT_NE(menu, nullptr);
-    hoverItem(*menu, 2);
+    hoverItem(*menu, "Custom Samples");
     ASSERT_NE(waitForMenu(2), nullptr);
     screenshot("43-options-custom-samples");
     juce::PopupMenu::dismissAllActiveMenus();
@@ -371,7 +370,7 @@ TEST_F(NewUserTrialTest, OptionsMenu)
 
     menu = openOptions();
     ASSERT_NE(menu, nullptr);
-    hoverItem(*menu, 6);
+    hoverItem(*menu, "Copy/Paste Preset");
     ASSERT_NE(waitForMenu(2), nullptr);
     screenshot("44-options-copy-paste");
     juce::PopupMenu::dismissAllActiveMenus();
@@ -380,14 +379,14 @@ TEST_F(NewUserTrialTest, OptionsMenu)
     const auto darker = plaudix::test::snapshotOf(*editor);
     menu = openOptions();
     ASSERT_NE(menu, nullptr);
-    hoverItem(*menu, 12);
+    hoverItem(*menu, "Image Adjustments");
     auto* adjustments = waitForMenu(2);
     ASSERT_NE(adjustments, nullptr);
-    hoverItem(*adjustments, 0);
+    hoverItem(*adjustments, "Brightness");
     auto* brightness = waitForMenu(3);
     ASSERT_NE(brightness, nullptr);
     screenshot("45-options-brightness");
-    clickItem(*brightness, 8);
+    clickItem(*brightness, "+10%");
     pumpMessagesFor(30);
     screenshot("46-loading-overlay");
     ASSERT_TRUE(pumpMessagesUntil([&] { return !partOf<tavir::LoadingOverlay>(w).isVisible(); }, 10000));
@@ -403,17 +402,17 @@ TEST_F(NewUserTrialTest, OptionsMenu)
     // Window Size > Small, then Big, with the size menu shown at the small size.
     const struct
     {
-        int item;
+        const char* item;
         int width;
         const char* menuShot;
         const char* shot;
-    } sizeSteps[] = {{0, 465, "48-options-window-size", "49-small"},
-                     {2, 775, "50-small-size-menu", "51-big"}};
+    } sizeSteps[] = {{"Small", 465, "48-options-window-size", "49-small"},
+                     {"Big", 775, "50-small-size-menu", "51-big"}};
     for (const auto& step : sizeSteps)
     {
         menu = openOptions();
         ASSERT_NE(menu, nullptr);
-        hoverItem(*menu, 13);
+        hoverItem(*menu, "Window Size");
         auto* sizes = waitForMenu(2);
         ASSERT_NE(sizes, nullptr);
         screenshot(step.menuShot);
@@ -424,7 +423,7 @@ TEST_F(NewUserTrialTest, OptionsMenu)
 
     menu = openOptions();
     ASSERT_NE(menu, nullptr);
-    clickItem(*menu, 16);
+    clickItem(*menu, "About");
     ASSERT_TRUE(pumpMessagesUntil([&] { return partOf<AboutWindow>(w).getAlpha() >= 1.0f; }, 3000));
     screenshot("52-about");
     input.click(partOf<AboutWindow>(w), {40, 40});
@@ -432,7 +431,7 @@ TEST_F(NewUserTrialTest, OptionsMenu)
 
     menu = openOptions();
     ASSERT_NE(menu, nullptr);
-    clickItem(*menu, 4);
+    clickItem(*menu, "Export WAV File");
     cancelChooser("53-export-chooser");
 }
 } // namespace

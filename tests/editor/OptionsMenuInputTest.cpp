@@ -44,8 +44,8 @@ TEST_P(OptionsMenuInputTest, OptionsMenuOpensWithItsSettingsSubMenu)
     auto* mainMenu = menuWindows()[0];
     EXPECT_GE(mainMenu->getY(), buttonOf(w, "Options").getY()) << "opens at the options button";
 
-    // Hovering the first entry ("Settings") opens its sub-menu beside the menu.
-    auto* settingsEntry = mainMenu->getChildComponent(0);
+    // Hovering "Settings" opens its sub-menu beside the menu.
+    auto* settingsEntry = menuItemIn(*mainMenu, "Settings");
     ASSERT_NE(settingsEntry, nullptr);
     input.moveTo(*settingsEntry, settingsEntry->getLocalBounds().getCentre());
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 2; }, 5000));

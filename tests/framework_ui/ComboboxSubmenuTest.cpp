@@ -2,6 +2,7 @@
 #include "ComponentSnapshot.h"
 #include "DataFolders.h"
 #include "DesktopLauncher.h"
+#include "MenuWindows.h"
 #include "MessagePump.h"
 #include "Recorders.h"
 #include "TavirLookAndFeel.h"
@@ -15,6 +16,7 @@
 namespace
 {
 using plaudix::test::ChangeRecorder;
+using plaudix::test::menuItemIn;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 using tavir::ComboboxSubmenu;
@@ -460,9 +462,7 @@ protected:
         for (int i = 0; i < desktop.getNumComponents(); ++i)
             if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing())
                 windows.add(c);
-        for (auto* c : bar.getChildren())
-            if (c->getName() == "menu" && c->isShowing())
-                windows.add(c);
+        windows.addArray(plaudix::test::menuWindowsIn(bar));
         std::sort(windows.begin(), windows.end(),
                   [](auto* a, auto* b) { return a->getScreenX() < b->getScreenX(); });
         return windows;
@@ -498,17 +498,22 @@ TEST_F(OpenPresetMenuTest, ClickOpensTheMenuAndASubMenuItemChoosesThatPreset)
     auto* top = menuWindows()[0];
     EXPECT_GE(top->getWidth(), box.getWidth());
     ASSERT_EQ(top->getNumChildComponents(), 8) << "Drums, Library, four presets, separator, folder item";
-    for (int item : {0, 1, 2, 5, 7})
-        EXPECT_EQ(top->getChildComponent(item)->getHeight(), ComboboxSubmenu::menuItemHeight);
+    for (const auto* text : {"Drums", "Library", "Big", "MIX: Big", ComboboxSubmenu::openPresetsFolderText})
+    {
+        ASSERT_NE(menuItemIn(*top, text), nullptr) << text;
+        EXPECT_EQ(menuItemIn(*top, text)->getHeight(), ComboboxSubmenu::menuItemHeight) << text;
+    }
 
-    input.moveTo(*top->getChildComponent(0), top->getChildComponent(0)->getLocalBounds().getCentre());
+    auto* drumsItem = menuItemIn(*top, "Drums");
+    input.moveTo(*drumsItem, drumsItem->getLocalBounds().getCentre());
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 2; }, 5000)) << "Drums opens";
     pumpMessagesFor(100);
     plaudix::test::saveArtefact(screenshot(), "preset-menu-open");
 
     auto* drums = menuWindows()[1];
     ASSERT_EQ(drums->getNumChildComponents(), 2) << "Deep, Snare";
-    auto* snare = drums->getChildComponent(1);
+    auto* snare = menuItemIn(*drums, "Snare");
+    ASSERT_NE(snare, nullptr);
     input.moveTo(*snare, snare->getLocalBounds().getCentre());
     pumpMessagesFor(400); // JUCE ignores clicks in the first 250 ms of a menu
     input.click(*snare, snare->getLocalBounds().getCentre());
@@ -529,7 +534,8 @@ TEST_F(OpenPresetMenuTest, MenuOfADeletedBoxClosesWithoutAnswering)
 
     input.click(*other, {100, 12});
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
-    const auto big = menuWindows()[0]->getChildComponent(2)->getScreenBounds().getCentre();
+    ASSERT_NE(menuItemIn(*menuWindows()[0], "Big"), nullptr);
+    const auto big = menuItemIn(*menuWindows()[0], "Big")->getScreenBounds().getCentre();
 
     // The menu stays open; the choice made in it must reach nothing.
     other.reset();
