@@ -198,8 +198,23 @@ protected:
         editor->setTopLeftPosition(20, 20);
         editor->addToDesktop(0, reinterpret_cast<void*>(host->window));
         editor->setVisible(true);
-        pumpMessagesFor(300);
+        EXPECT_TRUE(input.waitUntilViewable(*editor));
         return window();
+    }
+
+    // The desktop windows the editor's dialogs open in (a chooser's frame, a message box).
+    static juce::Array<juce::Component*> dialogWindowsOnTheDesktop()
+    {
+        juce::Array<juce::Component*> windows;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* c = desktop.getComponent(i);
+            if (dynamic_cast<tavir::DialogFrame*>(c) != nullptr ||
+                dynamic_cast<juce::AlertWindow*>(c) != nullptr)
+                windows.add(c);
+        }
+        return windows;
     }
 
     // The desktop window a dialog of the editor opened in, once the window manager manages it.
@@ -209,20 +224,16 @@ protected:
         pumpMessagesUntil(
             [&found, this]
             {
-                auto& desktop = juce::Desktop::getInstance();
-                for (int i = 0; i < desktop.getNumComponents(); ++i)
-                {
-                    auto* c = desktop.getComponent(i);
-                    if ((dynamic_cast<tavir::DialogFrame*>(c) != nullptr ||
-                         dynamic_cast<juce::AlertWindow*>(c) != nullptr) &&
-                        c->isShowing() && c->getPeer() != nullptr &&
+                for (auto* c : dialogWindowsOnTheDesktop())
+                    if (c->isShowing() && c->getPeer() != nullptr &&
                         hasProperty(host->display, xWindowOf(*c), "WM_STATE"))
                         found = c;
-                }
                 return found != nullptr;
             },
             5000);
-        pumpMessagesFor(300);
+        // Managed, then mapped in its frame where the window manager put it.
+        if (found != nullptr && !input.waitUntilViewable(*found))
+            return nullptr;
         return found;
     }
 
@@ -315,6 +326,7 @@ TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHost
         input.pressButton(plaudix::test::XTestInput::left);
         input.releaseButton(plaudix::test::XTestInput::left);
         input.sync();
+        // Timed: that the host's window does not come above the dialog is what is checked.
         pumpMessagesFor(500);
         EXPECT_GT(stackingIndex(host->display, frameOf(host->display, dialogWindow)),
                   stackingIndex(host->display, frameOf(host->display, host->window)))
@@ -323,7 +335,8 @@ TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHost
 
         editor.reset();
         TearDown();
-        pumpMessagesFor(200);
+        // The next case's dialog is told from this one's by its being the only one.
+        pumpMessagesUntil([] { return dialogWindowsOnTheDesktop().isEmpty(); }, 5000);
     }
 }
 } // namespace

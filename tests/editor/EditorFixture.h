@@ -53,6 +53,51 @@ protected:
 
     PlaudixPluginWindow& window() { return *editor->window; }
 
+    // Nothing in the window still changes on its own: the buttons' down images are back after a
+    // click, the panels have faded in, the pad's level light is out and the bell shows whether the
+    // news panel is open (the window's refresh sets it). Screenshots compared with references are
+    // taken once this holds.
+    bool windowAtRest()
+    {
+        auto& w = window();
+        bool buttonsAtRest = true;
+        findPart<tavir::TavirButton>(w,
+                                     [&](tavir::TavirButton& button)
+                                     {
+                                         buttonsAtRest = buttonsAtRest && !button.isTimerRunning();
+                                         return false;
+                                     });
+        const auto fadedIn = [](const juce::Component& panel)
+        { return !panel.isVisible() || panel.getAlpha() >= 1.0f; };
+        const auto& news = partOf<tavir::NotificationWindow>(w);
+        auto& pad = partOf<Pad>(w);
+        return buttonsAtRest && fadedIn(news) && fadedIn(partOf<AboutWindow>(w)) && !pad.isVisible() &&
+               !pad.animator.isAnimating() &&
+               buttonOf(w, "Notifications").getToggleState() == news.isVisible();
+    }
+
+    bool waitUntilWindowAtRest()
+    {
+        return pumpMessagesUntil([this] { return windowAtRest(); }, 5000);
+    }
+
+    // The window brings its lock marks to the processor's lock list a second after it opens (the
+    // locks saved with the project). Tests set that moment through the window's timer rather than
+    // race it: held back for as long as a test acts "in the first second", however slow the
+    // machine, or run now.
+    void holdLockRestore()
+    {
+        constexpr int heldMs = 600000;
+        window().startTimer(PlaudixPluginWindow::lockRestoreTimerId, heldMs);
+    }
+
+    bool runLockRestore()
+    {
+        window().startTimer(PlaudixPluginWindow::lockRestoreTimerId, 1);
+        return pumpMessagesUntil(
+            [this] { return !window().isTimerRunning(PlaudixPluginWindow::lockRestoreTimerId); }, 5000);
+    }
+
     // A button's click as its owner sees it (JUCE delivers triggerClick asynchronously).
     static void click(juce::Button& button)
     {
@@ -109,7 +154,14 @@ protected:
     PlaudixEditor& show(double scale = 1.0, bool waitForTheOpeningsSave = true)
     {
         this->processor->windowScale = scale;
-        auto& opened = this->open();
+        this->open();
+        return showOpened(waitForTheOpeningsSave);
+    }
+
+    // Shows the editor open() made.
+    PlaudixEditor& showOpened(bool waitForTheOpeningsSave = true)
+    {
+        auto& opened = *this->editor;
         EXPECT_TRUE(input.showOnDesktop(opened, {60, 60}));
         if (waitForTheOpeningsSave)
             pumpMessagesUntil([&opened] { return !opened.isTimerRunning(); }, 3000);

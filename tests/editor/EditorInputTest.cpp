@@ -32,7 +32,8 @@ TEST_F(EditorInputTest, DoubleClickOnTheGripResetsTheSizeAndSavesOnceElsewhereNo
     auto& e = show(1.25);
     ASSERT_EQ(e.getWidth(), 775);
 
-    // A double click on the window itself (a blank stretch of the panel) changes nothing.
+    // A double click on the window itself (a blank stretch of the panel) changes nothing: timed,
+    // longer than the reset would take, since that none comes is what is checked.
     input.doubleClick(e, {12, 200});
     pumpMessagesFor(300);
     EXPECT_EQ(e.getWidth(), 775);
@@ -73,12 +74,13 @@ TEST_F(EditorInputTest, TopBarMenusAsTheUserSeesThem)
 
     for (const double scale : {1.0, 2.0})
     {
-        auto& e = show(scale);
+        // The pictures do not depend on the save every opening ends in.
+        auto& e = show(scale, false);
         const juce::String suffix = scale == 1.0 ? "1x" : "2x";
 
         input.click(buttonOf(*e.window, "Links"), {100, 20});
         ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
-        pumpMessagesFor(150);
+        EXPECT_TRUE(waitUntilWindowAtRest());
         EXPECT_TRUE(
             plaudix::test::matchesReference(plaudix::test::snapshotOf(e), "editor-links-menu-" + suffix));
         const auto links = menuWindows()[0]->getBoundsInParent();
@@ -88,7 +90,7 @@ TEST_F(EditorInputTest, TopBarMenusAsTheUserSeesThem)
 
         input.click(presetBoxOf(*e.window), {80, 12});
         ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
-        pumpMessagesFor(150);
+        EXPECT_TRUE(waitUntilWindowAtRest());
         EXPECT_TRUE(
             plaudix::test::matchesReference(plaudix::test::snapshotOf(e), "editor-preset-menu-" + suffix));
         juce::PopupMenu::dismissAllActiveMenus();
@@ -225,6 +227,7 @@ TEST_F(EditorInputTest, ATapOnATopBarButtonActsOnce)
             plaudix::test::tap(input, arrival, *c.button, centre);
             if (c.opensADialog)
                 pumpMessagesUntil([&] { return modalWindows() > 0; }, 3000);
+            // Timed: that no second click follows is what is checked.
             pumpMessagesFor(100);
 
             EXPECT_EQ(counter.clicks, 1);

@@ -24,12 +24,12 @@ protected:
     {
         OnScreenEditorTest::SetUp();
         if (!HasFatalFailure())
-            show(GetParam());
+            show(GetParam(), false); // the pictures do not depend on the save every opening ends in
     }
 
     void screenshot(const juce::String& name)
     {
-        pumpMessagesFor(150);
+        EXPECT_TRUE(waitUntilWindowAtRest()) << name;
         EXPECT_TRUE(plaudix::test::matchesReference(plaudix::test::snapshotOf(*editor),
                                                     name + (GetParam() == 1.0 ? "-1x" : "-2x")));
     }
@@ -71,7 +71,6 @@ TEST_P(OptionsMenuInputTest, NotificationWindowHangsBelowTheBell)
     auto& w = *editor->window;
     input.click(buttonOf(w, "Notifications"), buttonOf(w, "Notifications").getLocalBounds().getCentre());
     ASSERT_TRUE(pumpMessagesUntil([&] { return partOf<tavir::NotificationWindow>(w).isVisible(); }, 3000));
-    pumpMessagesFor(100);
     screenshot("notification-window");
     EXPECT_EQ(partOf<tavir::TavirTopNotificationAmount>(w).getCount(), 0);
 

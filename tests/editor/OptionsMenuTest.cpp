@@ -582,7 +582,7 @@ TEST_F(ExportTest, WithoutACustomSampleTheChooserProposesTheHomeFolderNeverTheRo
     EXPECT_TRUE(proposed.getParentDirectory().isAChildOf(fixture.dataFolder.getHome()) ||
                 proposed.getParentDirectory() == fixture.dataFolder.getHome());
 
-    // Cancelling starts no export.
+    // Cancelling starts no export: timed, since that none starts is what is checked.
     findButtonWithText(dialog, "Cancel")->triggerClick();
     pumpMessagesFor(100);
     EXPECT_FALSE(processor->isThreadRunning());
@@ -672,8 +672,10 @@ TEST_F(OptionsMenuTest, GpuDrawingAttachesAndDetachesAndSurvivesAReopen)
             return;
         editor->addToDesktop(0);
         editor->setVisible(true);
-        pumpMessagesFor(200);
     };
+    // JUCE makes the native context on its own thread once the window shows.
+    const auto nativeContextOn = [](const PlaudixPluginWindow& window)
+    { return pumpMessagesUntil([&] { return window.getOpenGLContext().isAttached(); }, 5000); };
     auto& w = *open().window;
     show();
 
@@ -681,10 +683,9 @@ TEST_F(OptionsMenuTest, GpuDrawingAttachesAndDetachesAndSurvivesAReopen)
     EXPECT_TRUE(processor->accelerateGui);
     EXPECT_EQ(w.getOpenGLContext().getTargetComponent(), w.getTopLevelComponent());
     EXPECT_EQ(makerSettingsOnDisk()->getIntAttribute(Keys::accelerateGui, -1), 1);
-    pumpMessagesFor(200);
     if (kShowForNativeContext)
     {
-        EXPECT_TRUE(w.getOpenGLContext().isAttached()) << "a native context on the shown window";
+        EXPECT_TRUE(nativeContextOn(w)) << "a native context on the shown window";
     }
 
     editor.reset();
@@ -694,7 +695,7 @@ TEST_F(OptionsMenuTest, GpuDrawingAttachesAndDetachesAndSurvivesAReopen)
     show();
     if (kShowForNativeContext)
     {
-        EXPECT_TRUE(reopened.getOpenGLContext().isAttached());
+        EXPECT_TRUE(nativeContextOn(reopened));
     }
 
     choose("GPU Acceleration");

@@ -346,14 +346,25 @@ TEST_F(EditorTest, RefreshPullsHostAutomationIntoTheControlsButNotIntoAHeldKnob)
     processor->toneFreqParam->setValueNotifyingHost(0.25f);
     processor->decayParam->setValueNotifyingHost(0.75f);
     processor->bypassParam->setValueNotifyingHost(1.0f);
-    pumpMessagesFor(3 * processor->uiRefreshIntervalMs);
+    // One refresh brings every control it may to the parameters, so once the others show theirs
+    // the held knob has been passed over.
+    pumpMessagesUntil(
+        [&]
+        {
+            return std::abs(knobOf(w, "Tone Freq").getValue() - processor->toneFreqParam->getValue()) <
+                       1e-6 &&
+                   buttonOf(w, "Bypass").getToggleState();
+        },
+        5000);
 
     EXPECT_NEAR(knobOf(w, "Tone Freq").getValue(), processor->toneFreqParam->getValue(), 1e-6);
     EXPECT_NE(knobOf(w, "Decay").getValue(), processor->decayParam->getValue()) << "held by the user";
     EXPECT_TRUE(buttonOf(w, "Bypass").getToggleState());
 
     decay.mouseUp(plaudix::test::leftPressAt(decay, decay.getLocalBounds().getCentre()));
-    pumpMessagesFor(3 * processor->uiRefreshIntervalMs);
+    pumpMessagesUntil(
+        [&] { return std::abs(knobOf(w, "Decay").getValue() - processor->decayParam->getValue()) < 1e-6; },
+        5000);
     EXPECT_NEAR(knobOf(w, "Decay").getValue(), processor->decayParam->getValue(), 1e-6);
 }
 
@@ -461,6 +472,8 @@ TEST_F(EditorTest, ResizesAreSavedOnceAfterTheFirstStepAndOnlyTheScale)
     other.loadPluginSettings(true);
     other.setPluginInt(tavir::SettingsKeys::velocity, 1, true);
 
+    // A second step part-way through the wait: timed, since that it does not restart the wait is
+    // what is checked.
     e.setSize(775, 606);
     pumpMessagesFor(500);
     e.setSize(930, 728);
@@ -484,7 +497,8 @@ TEST_F(EditorTest, ClosingBeforeTheSaveWritesNothing)
         juce::File(tavir::getPluginSettingsFile(processor->globalSettings)).loadFileAsString();
     e.setSize(775, 606);
     editor.reset();
-    pumpMessagesFor(1700);
+    // Past the time the save would have come: that none comes is what is checked.
+    pumpMessagesFor(PlaudixEditor::kSaveDelayMs + 200);
     EXPECT_EQ(juce::File(tavir::getPluginSettingsFile(processor->globalSettings)).loadFileAsString(), before);
     EXPECT_DOUBLE_EQ(processor->windowScale, 1.25) << "kept for the next save";
 }
@@ -501,6 +515,7 @@ TEST_F(EditorTest, OpeningEditorsRepeatedlyAndSeveralAtOnceLeavesNothingBehind)
     open();
     std::unique_ptr<juce::AudioProcessorEditor> other(second->createEditorIfNeeded());
     ASSERT_NE(other, nullptr);
+    // Both open for a few refreshes, with whatever they post running meanwhile.
     pumpMessagesFor(120);
     other.reset();
     editor.reset();
@@ -511,7 +526,8 @@ TEST_F(EditorTest, OpeningEditorsRepeatedlyAndSeveralAtOnceLeavesNothingBehind)
 TEST_F(EditorTest, SnapshotsAtOneAndTwiceTheDesignSize)
 {
     auto& e = open();
-    pumpMessagesFor(100);
+    // The window's first refresh finds no sound and puts out the pad's level light.
+    ASSERT_TRUE(waitUntilWindowAtRest());
     const auto oneX = plaudix::test::snapshotOf(e);
     EXPECT_TRUE(plaudix::test::matchesReference(oneX, "editor-1x"));
     e.setSize(1240, 970);

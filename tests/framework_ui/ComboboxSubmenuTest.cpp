@@ -296,6 +296,7 @@ TEST_F(PresetMenuTest, RequestsInABurstGiveOneRebuildAfterTheLast)
     writePreset("Big.mvp");
     box.setPreset(pathOf("Big.mvp"), false, false);
 
+    // Timed pauses: that no rebuild comes within the wait is what is checked.
     box.rebuildMenu(true);
     pumpMessagesFor(ComboboxSubmenu::deferredRebuildMs * 6 / 10);
     box.rebuildMenu(true);
@@ -507,15 +508,14 @@ TEST_F(OpenPresetMenuTest, ClickOpensTheMenuAndASubMenuItemChoosesThatPreset)
     auto* drumsItem = menuItemIn(*top, "Drums");
     input.moveTo(*drumsItem, drumsItem->getLocalBounds().getCentre());
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 2; }, 5000)) << "Drums opens";
-    pumpMessagesFor(100);
+    const auto drumsOpened = plaudix::test::menuSeenOpenNow();
     plaudix::test::saveArtefact(screenshot(), "preset-menu-open");
 
     auto* drums = menuWindows()[1];
     ASSERT_EQ(drums->getNumChildComponents(), 2) << "Deep, Snare";
     auto* snare = menuItemIn(*drums, "Snare");
     ASSERT_NE(snare, nullptr);
-    input.moveTo(*snare, snare->getLocalBounds().getCentre());
-    pumpMessagesFor(400); // JUCE ignores clicks in the first 250 ms of a menu
+    plaudix::test::waitUntilMenuTakesClicks(drumsOpened);
     input.click(*snare, snare->getLocalBounds().getCentre());
 
     ASSERT_TRUE(pumpMessagesUntil([&] { return changes.count == 1; }, 5000));
@@ -534,13 +534,14 @@ TEST_F(OpenPresetMenuTest, MenuOfADeletedBoxClosesWithoutAnswering)
 
     input.click(*other, {100, 12});
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
+    const auto opened = plaudix::test::menuSeenOpenNow();
     ASSERT_NE(menuItemIn(*menuWindows()[0], "Big"), nullptr);
     const auto big = menuItemIn(*menuWindows()[0], "Big")->getScreenBounds().getCentre();
 
     // The menu stays open; the choice made in it must reach nothing.
     other.reset();
     input.moveTo(big);
-    pumpMessagesFor(400); // JUCE ignores clicks in the first 250 ms of a menu
+    plaudix::test::waitUntilMenuTakesClicks(opened);
     input.pressButton(plaudix::test::XTestInput::left);
     input.releaseButton(plaudix::test::XTestInput::left);
     EXPECT_TRUE(pumpMessagesUntil([this] { return menuWindows().isEmpty(); }, 5000));

@@ -304,7 +304,8 @@ TEST_F(ValidationTest, EditorIsThePlugInsOwnAtItsDesignSizeAndFollowsHostResizes
     }
 
     editor->setSize(930, 728);
-    plaudix::test::pumpMessagesFor(100);
+    plaudix::test::pumpMessagesUntil([&] { return editor->getWidth() == 930 && editor->getHeight() == 728; },
+                                     5000);
     EXPECT_EQ(editor->getWidth(), 930);
     EXPECT_EQ(editor->getHeight(), 728);
     // JUCE's host answers each resize of the embedded view with a deferred call on its embedding

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessagePump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace plaudix::test
@@ -27,5 +29,22 @@ inline juce::Component* menuItemIn(const juce::Component& menuWindow, const juce
             handler != nullptr && handler->getTitle() == text)
             return item;
     return nullptr;
+}
+
+// JUCE's menus take no click in their first 250 ms, so that the release of the press that opened
+// a menu chooses nothing from it: a click on an item must come later, as a person's hand does.
+constexpr juce::uint32 kMenuIgnoresClicksMs = 250;
+
+// When a menu window was seen open: it opened no later than this.
+inline juce::uint32 menuSeenOpenNow()
+{
+    return juce::Time::getMillisecondCounter();
+}
+
+// Runs messages until a menu seen open at seenOpen takes clicks (JUCE's own clock).
+inline void waitUntilMenuTakesClicks(juce::uint32 seenOpen)
+{
+    pumpMessagesUntil([seenOpen] { return juce::Time::getMillisecondCounter() > seenOpen + kMenuIgnoresClicksMs; },
+                      static_cast<int>(kMenuIgnoresClicksMs) * 4);
 }
 } // namespace plaudix::test
