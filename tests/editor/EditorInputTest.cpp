@@ -100,12 +100,14 @@ TEST_F(EditorInputTest, TopBarMenusAsTheUserSeesThem)
     }
 }
 // The project's locks come back a second after opening; a lock taken with the knob's own menu
-// before then adds to them.
+// before then adds to them. The restore is held back while the menu is worked, so the lock comes
+// first on any machine, however slow.
 TEST_F(EditorInputTest, LockFromTheKnobsMenuInTheFirstSecondKeepsTheSavedLocks)
 {
     processor->setLockedParameters(juce::StringArray("Decay", "Bypass"));
-    const auto opened = juce::Time::getMillisecondCounterHiRes();
-    auto& e = show(1.0, false);
+    open();
+    holdLockRestore();
+    auto& e = showOpened(false);
     auto& knob = knobOf(*e.window, "Gain");
     input.click(knob, knob.getLocalBounds().getCentre(), plaudix::test::XTestInput::right);
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 2000));
@@ -115,10 +117,14 @@ TEST_F(EditorInputTest, LockFromTheKnobsMenuInTheFirstSecondKeepsTheSavedLocks)
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 2; }, 2000));
     input.tapKey(XK_Return);
     ASSERT_TRUE(pumpMessagesUntil([&] { return knob.isLocked(); }, 2000));
-    pumpMessagesFor(30);
-    if (juce::Time::getMillisecondCounterHiRes() - opened >= 1000.0)
-        GTEST_SKIP() << "this machine took over a second to get here; the restore ran first";
+    // The knob's message reaches the window.
+    pumpMessagesUntil([this] { return processor->getLockedParametersText().contains("Gain"); }, 2000);
     EXPECT_EQ(processor->getLockedParametersText(), "Decay|Gain|Bypass");
+
+    // The restore, had it still to come, changes nothing.
+    ASSERT_TRUE(runLockRestore());
+    EXPECT_EQ(processor->getLockedParametersText(), "Decay|Gain|Bypass");
+    EXPECT_TRUE(knobOf(*e.window, "Decay").isPadlockShown());
 }
 
 // Left and right step through the custom sample folder while the source is the custom sample; the
