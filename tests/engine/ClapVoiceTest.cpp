@@ -249,6 +249,11 @@ struct PitchCase
     float lowest, highest;
 };
 
+void PrintTo(const PitchCase& c, std::ostream* os)
+{
+    *os << c.name << " (note " << c.note << ")";
+}
+
 class ClapVoicePitch : public testing::TestWithParam<PitchCase>
 {
 };

@@ -44,6 +44,12 @@ struct FileCase
     std::function<void(PlaudixProcessor&)> verify;
 };
 
+// The log names a case by its name and fixture, not by its bytes.
+void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.name << " (" << c.fixtureFile << ")";
+}
+
 class PresetFileCaseTest : public PresetFileTest, public testing::WithParamInterface<FileCase>
 {
 };
