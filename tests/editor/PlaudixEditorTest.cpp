@@ -1,4 +1,4 @@
-// The editor a host opens: the window's layout at its design size, the shell's scaling and timed
+// The editor a host opens: the window's layout at its unscaled 620 x 485, the shell's scaling and timed
 // save, and the paths from the controls to the processor that the generic editor used to give.
 #include "ComponentSnapshot.h"
 #include "ReferenceImages.h"
@@ -64,7 +64,7 @@ juce::Rectangle<int> boundsInWindow(PlaudixPluginWindow& w, juce::Component& par
 
 // Every part a user can press stands inside the window, where the layout table puts it, and no two
 // of them overlap: a click always reaches the part under the pointer. The table's numbers are not
-// copied here; a few are typed from the design below.
+// copied here; a few are typed in by hand below, so that a wrong table cannot agree with itself.
 TEST_F(EditorTest, PressablePartsStandInsideTheWindowWithoutOverlapping)
 {
     open();
@@ -97,7 +97,7 @@ TEST_F(EditorTest, PressablePartsStandInsideTheWindowWithoutOverlapping)
         EXPECT_TRUE(knob.getBounds().contains(knob.getPadlock().getBounds())) << place.parameterName;
     }
 
-    // Typed from the design.
+    // Typed in by hand, not read from the table.
     EXPECT_EQ(knobOf(w, "Tone Freq").getBounds(), juce::Rectangle<int>(29, 85, 80, 80));
     EXPECT_EQ(presetBoxOf(w).getBounds(), juce::Rectangle<int>(242, 10, 175, 25));
     EXPECT_EQ(buttonOf(w, "Save Preset").getBounds(), juce::Rectangle<int>(418, 10, 31, 25));
@@ -230,7 +230,7 @@ TEST_F(EditorTest, CaptionsStandByTheirKnobsInTheirFontsAndColours)
     EXPECT_EQ(boundsInWindow(w, custom).getWidth(), load.getWidth());
     expectStyle(custom, 13.0f, true, juce::Colour(0xFF08080A));
 
-    // Typed from the design.
+    // Typed in by hand, not read from the table.
     EXPECT_EQ(captionOf(w, "TONE").getBounds(), juce::Rectangle<int>(110, 52, 50, 24));
     EXPECT_EQ(captionOf(w, "909").getBounds(), juce::Rectangle<int>(463, 117, 35, 24));
     EXPECT_EQ(nearest("FREQUENCY", {})->getBounds(), juce::Rectangle<int>(19, 169, 100, 24));
@@ -425,7 +425,7 @@ TEST_F(EditorTest, StoredScaleGivesTheEditorSizeAndTheWindowTransform)
         EXPECT_EQ(e.getWidth(), c.width) << c.stored;
         EXPECT_EQ(e.getHeight(), c.height) << c.stored;
         EXPECT_EQ(window().getBounds(), juce::Rectangle<int>(0, 0, 620, 485))
-            << "laid out at the design size";
+            << "laid out at 620 x 485 and scaled as a whole";
         const auto corner = juce::Point<float>(620.0f, 485.0f).transformedBy(window().getTransform());
         EXPECT_NEAR(corner.x, 620.0 * c.stored, 1e-3) << c.stored;
         EXPECT_NEAR(corner.y, 485.0 * c.stored, 1e-3) << c.stored;
@@ -523,7 +523,7 @@ TEST_F(EditorTest, OpeningEditorsRepeatedlyAndSeveralAtOnceLeavesNothingBehind)
     EXPECT_EQ(processor->getActiveEditor(), nullptr);
 }
 
-TEST_F(EditorTest, SnapshotsAtOneAndTwiceTheDesignSize)
+TEST_F(EditorTest, MatchesItsReferencePicturesAt620By485AndAtTwiceThat)
 {
     auto& e = open();
     // The window's first refresh finds no sound and puts out the pad's level light.

@@ -258,7 +258,7 @@ class ClapVoicePitch : public testing::TestWithParam<PitchCase>
 {
 };
 
-TEST_P(ClapVoicePitch, StaysWithinTheDesignedRange)
+TEST_P(ClapVoicePitch, StaysWithinItsCasesBoundsAndSpreadsAcrossThem)
 {
     const auto& c = GetParam();
     auto sound = makeSound(signal_helpers::constant(100, 0.1f));

@@ -399,7 +399,7 @@ TEST_F(PresetMenuTest, MissingOpenerIsReportedToTheUser)
     pumpMessagesUntil([] { return openAlertWindow() == nullptr; }, 5000);
 }
 
-TEST_F(PresetMenuTest, LabelShowsTheNameInTheDesignedStyleAcrossTheWholeBox)
+TEST_F(PresetMenuTest, LabelShowsTheNameCentredInLightGreyOverTheWholeBoxAndPassesClicksOn)
 {
     box.setBounds(0, 0, 175, 25);
     const auto* label = dynamic_cast<juce::Label*>(box.getChildComponent(0));

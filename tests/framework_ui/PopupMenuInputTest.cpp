@@ -25,7 +25,7 @@ std::unique_ptr<juce::Drawable> icon(const char* svg, int size)
 
 // A menu with every kind of entry the options menu uses, shown as the window's controls show
 // theirs, then walked with the keys into its sub-menu.
-TEST(PopupMenuInputTest, MenusOpenInsideTheWindowWithTheDesignedItems)
+TEST(PopupMenuInputTest, MenusOpenInsideTheWindowAndTheKeysReachASubMenuPastWhatCannotBeChosen)
 {
     XTestInput input;
     ASSERT_TRUE(input.isAvailable()) << "no X display with the test extension";

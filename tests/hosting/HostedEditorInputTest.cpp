@@ -51,7 +51,7 @@ protected:
         HostedPluginTest::TearDown();
     }
 
-    // A point of the plug-in's window, in its design coordinates (the editor opens at scale 1).
+    // A point of the plug-in's window, in its unscaled coordinates (the editor opens at scale 1).
     juce::Point<int> at(int x, int y) const { return editor->getScreenPosition() + juce::Point<int>(x, y); }
 
     void clickAt(juce::Point<int> screen,

@@ -316,7 +316,7 @@ TEST_F(PresetFileTest, UnreadablePresetFileAppliesNothing)
 //==================================================================================================
 // The Init preset
 
-TEST_F(PresetFileTest, WithoutInitPresetEveryParameterStartsAtItsDesignDefault)
+TEST_F(PresetFileTest, WithoutInitPresetEveryParameterStartsAtAndResetsToItsFactoryDefault)
 {
     for (const auto& expected : kDefaults)
     {
