@@ -1,7 +1,7 @@
 #include "DragDropRect.h"
 
-#include <PanelDrawing.h>
-#include <TavirLookAndFeel.h>
+#include "PanelDrawing.h"
+#include "TavirLookAndFeel.h"
 
 namespace
 {

@@ -1,9 +1,8 @@
 #include "AboutWindow.h"
 
+#include "EmbeddedResources.h"
+#include "GlobalSettings.h"
 #include "PanelDrawing.h"
-
-#include <EmbeddedResources.h>
-#include <GlobalSettings.h>
 
 namespace
 {

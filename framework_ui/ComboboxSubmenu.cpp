@@ -1,8 +1,7 @@
 #include "ComboboxSubmenu.h"
 
+#include "DataFolders.h"
 #include "DesktopLauncher.h"
-
-#include <DataFolders.h>
 
 #include <climits>
 #include <cstdlib>

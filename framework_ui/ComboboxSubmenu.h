@@ -1,6 +1,6 @@
 #pragma once
 
-#include <GlobalSettings.h>
+#include "GlobalSettings.h"
 #include "TavirLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

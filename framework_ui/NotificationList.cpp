@@ -1,10 +1,9 @@
 #include "NotificationList.h"
 
 #include "DesktopLauncher.h"
+#include "EmbeddedResources.h"
 #include "PluginNotifications.h"
 #include "TavirLookAndFeel.h"
-
-#include <EmbeddedResources.h>
 
 #include <string_view>
 

@@ -163,16 +163,13 @@ juce::Image screenshot(::Display* display, juce::Rectangle<int> area)
     return image;
 }
 
-class DialogWindowTest : public ::testing::Test
+class DialogWindowTest : public plaudix::test::OnScreenEditorTest<>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(input.isAvailable());
         ASSERT_TRUE(windowManager.start()) << "openbox did not start (scripts/install-deps.sh installs it)";
-        processor = &fixture.makeProcessor();
-        processor->prepareToPlay(plaudix::test::ProcessorFixture::kSampleRate,
-                                 plaudix::test::ProcessorFixture::kBlockSize);
+        OnScreenEditorTest::SetUp();
         // Files for the sample chooser to list with their sizes and dates.
         const auto samples = processor->globalSettings.getSamplesFolder();
         samples.createDirectory();
@@ -182,10 +179,7 @@ protected:
 
     void TearDown() override
     {
-        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-            if (auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Desktop::getInstance().getComponent(i)))
-                delete alert;
-        editor.reset();
+        OnScreenEditorTest::TearDown();
         host.reset();
         pumpMessagesFor(20);
     }
@@ -194,7 +188,7 @@ protected:
     PlaudixPluginWindow& embedEditor(double scale)
     {
         processor->windowScale = scale;
-        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
+        open();
         const auto hostArea =
             juce::Rectangle<int>(scale > 1.0 ? 30 : 300, scale > 1.0 ? 30 : 250,
                                  std::max(900, editor->getWidth() + ForeignHostWindow::margin),
@@ -204,8 +198,23 @@ protected:
         editor->setTopLeftPosition(20, 20);
         editor->addToDesktop(0, reinterpret_cast<void*>(host->window));
         editor->setVisible(true);
-        pumpMessagesFor(300);
-        return *editor->window;
+        EXPECT_TRUE(input.waitUntilViewable(*editor));
+        return window();
+    }
+
+    // The desktop windows the editor's dialogs open in (a chooser's frame, a message box).
+    static juce::Array<juce::Component*> dialogWindowsOnTheDesktop()
+    {
+        juce::Array<juce::Component*> windows;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* c = desktop.getComponent(i);
+            if (dynamic_cast<tavir::DialogFrame*>(c) != nullptr ||
+                dynamic_cast<juce::AlertWindow*>(c) != nullptr)
+                windows.add(c);
+        }
+        return windows;
     }
 
     // The desktop window a dialog of the editor opened in, once the window manager manages it.
@@ -215,20 +224,16 @@ protected:
         pumpMessagesUntil(
             [&found, this]
             {
-                auto& desktop = juce::Desktop::getInstance();
-                for (int i = 0; i < desktop.getNumComponents(); ++i)
-                {
-                    auto* c = desktop.getComponent(i);
-                    if ((dynamic_cast<tavir::DialogFrame*>(c) != nullptr ||
-                         dynamic_cast<juce::AlertWindow*>(c) != nullptr) &&
-                        c->isShowing() && c->getPeer() != nullptr &&
+                for (auto* c : dialogWindowsOnTheDesktop())
+                    if (c->isShowing() && c->getPeer() != nullptr &&
                         hasProperty(host->display, xWindowOf(*c), "WM_STATE"))
                         found = c;
-                }
                 return found != nullptr;
             },
             5000);
-        pumpMessagesFor(300);
+        // Managed, then mapped in its frame where the window manager put it.
+        if (found != nullptr && !input.waitUntilViewable(*found))
+            return nullptr;
         return found;
     }
 
@@ -259,12 +264,8 @@ protected:
         plaudix::test::saveArtefact(screenshot(host->display, area), "dialog-over-host-" + name);
     }
 
-    plaudix::test::XTestInput input;
     WindowManager windowManager;
     std::unique_ptr<ForeignHostWindow> host;
-    plaudix::test::ProcessorFixture fixture;
-    PlaudixProcessor* processor = nullptr;
-    std::unique_ptr<PlaudixEditor> editor;
 };
 
 struct DialogCase
@@ -325,6 +326,7 @@ TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHost
         input.pressButton(plaudix::test::XTestInput::left);
         input.releaseButton(plaudix::test::XTestInput::left);
         input.sync();
+        // Timed: that the host's window does not come above the dialog is what is checked.
         pumpMessagesFor(500);
         EXPECT_GT(stackingIndex(host->display, frameOf(host->display, dialogWindow)),
                   stackingIndex(host->display, frameOf(host->display, host->window)))
@@ -333,7 +335,8 @@ TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHost
 
         editor.reset();
         TearDown();
-        pumpMessagesFor(200);
+        // The next case's dialog is told from this one's by its being the only one.
+        pumpMessagesUntil([] { return dialogWindowsOnTheDesktop().isEmpty(); }, 5000);
     }
 }
 } // namespace

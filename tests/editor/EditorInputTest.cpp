@@ -25,12 +25,6 @@ using plaudix::test::pumpMessagesUntil;
 
 class EditorInputTest : public plaudix::test::OnScreenEditorTest<>
 {
-protected:
-    double savedScale() const
-    {
-        const auto xml = juce::parseXML(juce::File(tavir::getPluginSettingsFile(processor->globalSettings)));
-        return xml == nullptr ? -1.0 : xml->getDoubleAttribute(tavir::SettingsKeys::windowSize, -1.0);
-    }
 };
 
 TEST_F(EditorInputTest, DoubleClickOnTheGripResetsTheSizeAndSavesOnceElsewhereNothing)
@@ -38,19 +32,21 @@ TEST_F(EditorInputTest, DoubleClickOnTheGripResetsTheSizeAndSavesOnceElsewhereNo
     auto& e = show(1.25);
     ASSERT_EQ(e.getWidth(), 775);
 
-    // A double click on the window itself (a blank stretch of the panel) changes nothing.
+    // A double click on the window itself (a blank stretch of the panel) changes nothing: timed,
+    // longer than the reset would take, since that none comes is what is checked.
     input.doubleClick(e, {12, 200});
     pumpMessagesFor(300);
     EXPECT_EQ(e.getWidth(), 775);
     EXPECT_FALSE(e.isTimerRunning());
 
-    auto* grip = e.getChildComponent(e.getNumChildComponents() - 1);
-    ASSERT_NE(dynamic_cast<juce::ResizableCornerComponent*>(grip), nullptr);
-    input.doubleClick(*grip, grip->getLocalBounds().getCentre());
+    auto& grip = partOf<juce::ResizableCornerComponent>(e);
+    input.doubleClick(grip, grip.getLocalBounds().getCentre());
     ASSERT_TRUE(pumpMessagesUntil([&] { return e.getWidth() == 620 && !e.isTimerRunning(); }, 3000));
     EXPECT_EQ(e.getHeight(), 485);
     EXPECT_DOUBLE_EQ(processor->windowScale, 1.0);
-    EXPECT_DOUBLE_EQ(savedScale(), 1.0);
+    const auto saved = pluginSettingsOnDisk();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_DOUBLE_EQ(saved->getDoubleAttribute(tavir::SettingsKeys::windowSize, -1.0), 1.0);
     EXPECT_TRUE(e.window->getTransform().isIdentity());
 }
 
@@ -74,20 +70,17 @@ TEST_F(EditorInputTest, DraggingAKnobIsOneGestureForTheHost)
 
 TEST_F(EditorInputTest, TopBarMenusAsTheUserSeesThem)
 {
-    const auto folder = tavir::getPresetsFolder(processor->globalSettings);
-    ASSERT_TRUE(folder.getChildFile("Drums").createDirectory());
-    for (const auto* name : {"Init.mvp", "Big Room.mvp", "Tight.mvp", "Drums/Snare Stack.mvp"})
-        ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile(name)).wasOk());
-    processor->setPresetName(folder.getChildFile("Big Room.mvp").getFullPathName());
+    savePresets({"Init.mvp", "Big Room.mvp", "Tight.mvp", "Drums/Snare Stack.mvp"}, "Big Room.mvp");
 
     for (const double scale : {1.0, 2.0})
     {
-        auto& e = show(scale);
+        // The pictures do not depend on the save every opening ends in.
+        auto& e = show(scale, false);
         const juce::String suffix = scale == 1.0 ? "1x" : "2x";
 
         input.click(buttonOf(*e.window, "Links"), {100, 20});
         ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
-        pumpMessagesFor(150);
+        EXPECT_TRUE(waitUntilWindowAtRest());
         EXPECT_TRUE(
             plaudix::test::matchesReference(plaudix::test::snapshotOf(e), "editor-links-menu-" + suffix));
         const auto links = menuWindows()[0]->getBoundsInParent();
@@ -97,7 +90,7 @@ TEST_F(EditorInputTest, TopBarMenusAsTheUserSeesThem)
 
         input.click(presetBoxOf(*e.window), {80, 12});
         ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
-        pumpMessagesFor(150);
+        EXPECT_TRUE(waitUntilWindowAtRest());
         EXPECT_TRUE(
             plaudix::test::matchesReference(plaudix::test::snapshotOf(e), "editor-preset-menu-" + suffix));
         juce::PopupMenu::dismissAllActiveMenus();
@@ -107,12 +100,14 @@ TEST_F(EditorInputTest, TopBarMenusAsTheUserSeesThem)
     }
 }
 // The project's locks come back a second after opening; a lock taken with the knob's own menu
-// before then adds to them.
+// before then adds to them. The restore is held back while the menu is worked, so the lock comes
+// first on any machine, however slow.
 TEST_F(EditorInputTest, LockFromTheKnobsMenuInTheFirstSecondKeepsTheSavedLocks)
 {
     processor->setLockedParameters(juce::StringArray("Decay", "Bypass"));
-    const auto opened = juce::Time::getMillisecondCounterHiRes();
-    auto& e = show(1.0, false);
+    open();
+    holdLockRestore();
+    auto& e = showOpened(false);
     auto& knob = knobOf(*e.window, "Gain");
     input.click(knob, knob.getLocalBounds().getCentre(), plaudix::test::XTestInput::right);
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 2000));
@@ -122,10 +117,14 @@ TEST_F(EditorInputTest, LockFromTheKnobsMenuInTheFirstSecondKeepsTheSavedLocks)
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 2; }, 2000));
     input.tapKey(XK_Return);
     ASSERT_TRUE(pumpMessagesUntil([&] { return knob.isLocked(); }, 2000));
-    pumpMessagesFor(30);
-    if (juce::Time::getMillisecondCounterHiRes() - opened >= 1000.0)
-        GTEST_SKIP() << "this machine took over a second to get here; the restore ran first";
+    // The knob's message reaches the window.
+    pumpMessagesUntil([this] { return processor->getLockedParametersText().contains("Gain"); }, 2000);
     EXPECT_EQ(processor->getLockedParametersText(), "Decay|Gain|Bypass");
+
+    // The restore, had it still to come, changes nothing.
+    ASSERT_TRUE(runLockRestore());
+    EXPECT_EQ(processor->getLockedParametersText(), "Decay|Gain|Bypass");
+    EXPECT_TRUE(knobOf(*e.window, "Decay").isPadlockShown());
 }
 
 // Left and right step through the custom sample folder while the source is the custom sample; the
@@ -202,11 +201,7 @@ TEST_F(EditorInputTest, ATapOnATopBarButtonActsOnce)
     const auto modalWindows = []
     { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
 
-    const auto folder = tavir::getPresetsFolder(processor->globalSettings);
-    ASSERT_TRUE(folder.createDirectory());
-    for (const auto* name : {"A.mvp", "B.mvp", "C.mvp"})
-        ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile(name)).wasOk());
-    processor->setPresetName(folder.getChildFile("A.mvp").getFullPathName());
+    const auto folder = savePresets({"A.mvp", "B.mvp", "C.mvp"}, "A.mvp");
     auto& w = *show(1.0).window;
 
     struct Case
@@ -238,6 +233,7 @@ TEST_F(EditorInputTest, ATapOnATopBarButtonActsOnce)
             plaudix::test::tap(input, arrival, *c.button, centre);
             if (c.opensADialog)
                 pumpMessagesUntil([&] { return modalWindows() > 0; }, 3000);
+            // Timed: that no second click follows is what is checked.
             pumpMessagesFor(100);
 
             EXPECT_EQ(counter.clicks, 1);

@@ -1,10 +1,10 @@
-#include <ComponentSnapshot.h>
-#include <ReferenceImages.h>
-#include <DragDropRect.h>
-#include <MouseEvents.h>
-#include <Pad.h>
-#include <TavirLabel.h>
-#include <WindowBackdrop.h>
+#include "ComponentSnapshot.h"
+#include "DragDropRect.h"
+#include "MouseEvents.h"
+#include "Pad.h"
+#include "ReferenceImages.h"
+#include "TavirLabel.h"
+#include "WindowBackdrop.h"
 
 #include <gtest/gtest.h>
 

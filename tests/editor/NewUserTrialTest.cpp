@@ -16,56 +16,77 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <map>
+
 namespace
 {
 using namespace plaudix::test;
-using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
+
+// Everything the walkthrough waits for arrives within this; only a fault makes it wait that long.
+constexpr int kArrivesWithinMs = 5000;
 
 class NewUserTrialTest : public plaudix::test::OnScreenEditorTest<>
 {
 protected:
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        // Choosers belong to their FileChooser, which the window closes with itself.
-        for (auto* box : desktopWindows<juce::AlertWindow>())
-            delete box;
-        OnScreenEditorTest::TearDown();
-    }
+    // Saves the editor as it is once shown() holds: the step's subject painted (a bubble faded in,
+    // a label shown), not what happens to be on screen some fixed time later.
+    // A new user starts at once; the walkthrough checks no saved settings, so it need not wait for
+    // the save every opening ends in.
+    void show() { OnScreenEditorTest::show(1.0, false); }
 
-    PlaudixPluginWindow& window() { return *editor->window; }
-
-    void screenshot(const juce::String& name)
+    void screenshot(const juce::String& name, const std::function<bool()>& shown = {})
     {
-        pumpMessagesFor(150);
+        if (shown)
+        {
+            EXPECT_TRUE(pumpMessagesUntil(shown, kArrivesWithinMs)) << name << ": its subject never showed";
+        }
         plaudix::test::saveArtefact(plaudix::test::snapshotOf(*editor), "trial-" + name);
     }
 
     // Waits for the count-th open menu and returns it.
     juce::Component* waitForMenu(int count)
     {
-        if (!pumpMessagesUntil([&] { return menuWindows().size() == count; }, 5000))
+        if (!pumpMessagesUntil([&] { return menuWindows().size() == count; }, kArrivesWithinMs))
             return nullptr;
-        pumpMessagesFor(100);
-        return menuWindows()[count - 1];
+        auto* menu = menuWindows()[count - 1];
+        menuOpenedBy[menu] = menuSeenOpenNow();
+        return menu;
     }
 
-    // Item index counts separators, as the menu builds them.
-    void hoverItem(juce::Component& menu, int index)
+    // The bubble or edit box has faded in and stays.
+    static bool fadedIn(juce::Component* bubble, juce::ComponentAnimator& animator)
     {
-        auto* item = menu.getChildComponent(index);
-        ASSERT_NE(item, nullptr);
+        return bubble != nullptr && bubble->isVisible() && !animator.isAnimating();
+    }
+
+    static std::function<bool()> valueBubbleShown(tavir::TavirKnob& knob)
+    {
+        return [&knob]
+        { return knob.getBubble() != nullptr && fadedIn(knob.getBubble(), knob.getBubble()->animator); };
+    }
+
+    static std::function<bool()> editBoxShown(tavir::TavirKnob& knob)
+    {
+        return [&knob]
+        { return knob.getEditBox() != nullptr && fadedIn(knob.getEditBox(), knob.getEditBox()->animator); };
+    }
+
+    void hoverItem(juce::Component& menu, const juce::String& text)
+    {
+        auto* item = menuItemIn(menu, text);
+        ASSERT_NE(item, nullptr) << "no item " << text;
         input.moveTo(*item, item->getLocalBounds().getCentre());
     }
 
-    void clickItem(juce::Component& menu, int index)
+    void clickItem(juce::Component& menu, const juce::String& text)
     {
-        auto* item = menu.getChildComponent(index);
-        ASSERT_NE(item, nullptr);
-        // A menu takes no click in its first moments, as a person's hand would never give one.
-        input.moveTo(*item, item->getLocalBounds().getCentre());
-        pumpMessagesFor(300);
+        auto* item = menuItemIn(menu, text);
+        ASSERT_NE(item, nullptr) << "no item " << text;
+        ASSERT_EQ(menuOpenedBy.count(&menu), 1u) << "a menu waitForMenu did not return";
+        waitUntilMenuTakesClicks(menuOpenedBy[&menu]);
         input.click(*item, item->getLocalBounds().getCentre());
     }
 
@@ -88,24 +109,16 @@ protected:
         return found;
     }
 
+    // The first window of the kind once the server shows it, so that clicks reach it.
     template <typename Type> Type* waitForDesktopWindow()
     {
-        pumpMessagesUntil([] { return !desktopWindows<Type>().isEmpty(); }, 5000);
-        pumpMessagesFor(200);
-        return desktopWindows<Type>().getFirst();
-    }
-
-    static juce::Button* findButton(juce::Component& parent, const juce::String& text)
-    {
-        for (auto* child : parent.getChildren())
+        pumpMessagesUntil([] { return !desktopWindows<Type>().isEmpty(); }, kArrivesWithinMs);
+        auto* window = desktopWindows<Type>().getFirst();
+        if (window != nullptr)
         {
-            if (auto* button = dynamic_cast<juce::Button*>(child);
-                button != nullptr && button->getButtonText() == text)
-                return button;
-            if (auto* inner = findButton(*child, text))
-                return inner;
+            EXPECT_TRUE(input.waitUntilViewable(*window));
         }
-        return nullptr;
+        return window;
     }
 
     void snapshotDesktopWindow(juce::Component& window, const juce::String& name)
@@ -119,7 +132,7 @@ protected:
         auto* chooser = waitForDesktopWindow<juce::FileChooserDialogBox>();
         ASSERT_NE(chooser, nullptr) << name;
         snapshotDesktopWindow(*chooser, name);
-        auto* cancel = findButton(*chooser, "Cancel");
+        auto* cancel = findButtonWithText(*chooser, "Cancel");
         ASSERT_NE(cancel, nullptr);
         input.click(*cancel, cancel->getLocalBounds().getCentre());
         EXPECT_TRUE(pumpMessagesUntil([] { return desktopWindows<juce::FileChooserDialogBox>().isEmpty(); }))
@@ -134,13 +147,16 @@ protected:
             return "<no message box>";
         snapshotDesktopWindow(*alert, name);
         const auto text = alert->getName();
-        if (auto* button = findButton(*alert, buttonText))
+        if (auto* button = findButtonWithText(*alert, buttonText))
             input.click(*button, button->getLocalBounds().getCentre());
         else
             ADD_FAILURE() << "no button " << buttonText << " on " << text;
-        pumpMessagesUntil([] { return desktopWindows<juce::AlertWindow>().isEmpty(); }, 3000);
+        pumpMessagesUntil([] { return desktopWindows<juce::AlertWindow>().isEmpty(); }, kArrivesWithinMs);
         return text;
     }
+
+    // When waitForMenu saw each menu open.
+    std::map<const juce::Component*, juce::uint32> menuOpenedBy;
 };
 
 TEST_F(NewUserTrialTest, Knobs)
@@ -152,30 +168,32 @@ TEST_F(NewUserTrialTest, Knobs)
     auto& knob = knobOf(w, "Decay");
     const auto centre = knob.getLocalBounds().getCentre();
     const float start = processor->decayParam->getValue();
+    const auto decay = [this] { return processor->decayParam->getValue(); };
+    const auto isDefault = [&]
+    { return std::abs(decay() - processor->decayParam->getDefaultValue()) < 1e-4f; };
     input.drag(knob, centre, centre + juce::Point<int>(0, -50));
-    pumpMessagesFor(50);
-    EXPECT_GT(processor->decayParam->getValue(), start);
+    pumpMessagesUntil([&] { return decay() > start; }, kArrivesWithinMs);
+    EXPECT_GT(decay(), start);
     input.pressButton(plaudix::test::XTestInput::left);
     input.moveTo(knob, centre + juce::Point<int>(0, -10));
-    screenshot("02-knob-drag-bubble");
+    screenshot("02-knob-drag-bubble", valueBubbleShown(knob));
     input.releaseButton(plaudix::test::XTestInput::left);
-    pumpMessagesFor(50);
 
-    const float afterDrag = processor->decayParam->getValue();
+    const float afterDrag = decay();
     input.wheel(knob, centre, 3);
-    pumpMessagesFor(50);
-    EXPECT_GT(processor->decayParam->getValue(), afterDrag) << "wheel up turns up";
-    screenshot("03-knob-wheel");
+    pumpMessagesUntil([&] { return decay() > afterDrag; }, kArrivesWithinMs);
+    EXPECT_GT(decay(), afterDrag) << "wheel up turns up";
+    screenshot("03-knob-wheel", valueBubbleShown(knob));
 
     input.doubleClick(knob, centre);
-    pumpMessagesFor(100);
-    const float reset = processor->decayParam->getValue();
-    EXPECT_NEAR(reset, processor->decayParam->getDefaultValue(), 1e-4) << "double click resets";
+    pumpMessagesUntil(isDefault, kArrivesWithinMs);
+    EXPECT_NEAR(decay(), processor->decayParam->getDefaultValue(), 1e-4) << "double click resets";
     screenshot("04-knob-double-click");
 
     input.drag(knob, centre, centre + juce::Point<int>(0, -40));
+    ASSERT_FALSE(isDefault());
     input.click(knob, centre, plaudix::test::XTestInput::left, juce::ModifierKeys::altModifier);
-    pumpMessagesFor(100);
+    pumpMessagesUntil(isDefault, kArrivesWithinMs);
     EXPECT_NEAR(processor->decayParam->getValue(), processor->decayParam->getDefaultValue(), 1e-4)
         << "alt click resets";
 
@@ -185,12 +203,13 @@ TEST_F(NewUserTrialTest, Knobs)
                 juce::ModifierKeys::shiftModifier);
     ASSERT_TRUE(pumpMessagesUntil(
         [&] { return tone.getEditBox() != nullptr && tone.getEditBox()->isShowing(); }, 3000));
-    screenshot("05-edit-box-open");
+    screenshot("05-edit-box-open", editBoxShown(tone));
     input.tapKey('a', juce::ModifierKeys::ctrlModifier);
     input.typeText("2000");
     screenshot("06-edit-box-typed");
     input.tapKey(XK_Return);
-    pumpMessagesFor(200);
+    pumpMessagesUntil([this] { return processor->toneFreqParam->getCurrentValueAsText() == "2.0kHz"; },
+                      kArrivesWithinMs);
     EXPECT_EQ(processor->toneFreqParam->getCurrentValueAsText(), "2.0kHz");
     screenshot("07-edit-box-entered");
 
@@ -200,24 +219,25 @@ TEST_F(NewUserTrialTest, Knobs)
     auto* menu = waitForMenu(1);
     ASSERT_NE(menu, nullptr);
     screenshot("08-knob-menu");
-    hoverItem(*menu, 2);
+    hoverItem(*menu, "Parameter Lock");
     auto* lockMenu = waitForMenu(2);
     ASSERT_NE(lockMenu, nullptr);
     screenshot("09-knob-lock-menu");
-    clickItem(*lockMenu, 0);
+    clickItem(*lockMenu, "Lock");
     ASSERT_TRUE(pumpMessagesUntil([&] { return gain.isLocked(); }, 2000));
-    screenshot("10-knob-locked");
+    screenshot("10-knob-locked", [&] { return gain.isPadlockShown(); });
 
     // Edit Value from the menu.
     input.click(gain, gain.getLocalBounds().getCentre(), plaudix::test::XTestInput::right);
     menu = waitForMenu(1);
     ASSERT_NE(menu, nullptr);
-    clickItem(*menu, 0);
+    clickItem(*menu, "Edit Value");
     EXPECT_TRUE(pumpMessagesUntil(
         [&] { return gain.getEditBox() != nullptr && gain.getEditBox()->isShowing(); }, 3000));
-    screenshot("11-edit-value-from-menu");
+    screenshot("11-edit-value-from-menu", editBoxShown(gain));
     input.tapKey(XK_Escape);
-    pumpMessagesFor(1200);
+    pumpMessagesUntil([&] { return !tone.getEditBox()->isVisible() && !gain.getEditBox()->isVisible(); },
+                      kArrivesWithinMs);
     EXPECT_FALSE(tone.getEditBox()->isVisible()) << "the first box closes once the second takes the focus";
     EXPECT_FALSE(gain.getEditBox()->isVisible()) << "Escape closes the box";
     screenshot("12-edit-boxes-closed");
@@ -233,27 +253,28 @@ TEST_F(NewUserTrialTest, SourceLoadPadAndDrops)
         const char* const families[] = {"808", "909", "PX2"};
         auto* label = &captionOf(w, families[column]);
         input.click(*label, label->getLocalBounds().getCentre());
-        pumpMessagesFor(100);
+        pumpMessagesUntil([&] { return processor->renderColumn.load() == column; }, kArrivesWithinMs);
         EXPECT_EQ(processor->renderColumn.load(), column) << label->getText();
         screenshot("20-source-" + label->getText());
     }
     auto& source = knobOf(w, "Source");
     input.drag(source, source.getLocalBounds().getCentre(),
                source.getLocalBounds().getCentre() + juce::Point<int>(0, 60));
-    pumpMessagesFor(100);
+    pumpMessagesUntil([this] { return processor->renderColumn.load() == PlaudixProcessor::kColumnCustom; },
+                      kArrivesWithinMs);
     EXPECT_EQ(processor->renderColumn.load(), PlaudixProcessor::kColumnCustom) << "dragged to the bottom";
     screenshot("21-source-dragged");
 
+    const auto sampleNameShown = [&] { return sampleLabelOf(w).isVisible(); };
     input.moveTo(buttonOf(w, "Load Custom Sample"),
                  buttonOf(w, "Load Custom Sample").getLocalBounds().getCentre());
-    pumpMessagesFor(200);
-    screenshot("22-load-hover");
+    screenshot("22-load-hover", sampleNameShown);
     input.click(buttonOf(w, "Load Custom Sample"),
                 buttonOf(w, "Load Custom Sample").getLocalBounds().getCentre());
     cancelChooser("23-load-chooser");
 
     input.click(w, {300, 420});
-    pumpMessagesFor(50);
+    pumpMessagesUntil([this] { return processor->keyboardState.isNoteOn(1, 60); }, kArrivesWithinMs);
     EXPECT_TRUE(processor->keyboardState.isNoteOn(1, 60)) << "a click in the pad's middle plays middle C";
     screenshot("24-pad-click");
 
@@ -262,12 +283,13 @@ TEST_F(NewUserTrialTest, SourceLoadPadAndDrops)
     w.fileDragEnter(juce::StringArray(wav.getFullPathName()), 300, 300);
     screenshot("25-drag-over");
     w.filesDropped(juce::StringArray(wav.getFullPathName()), 300, 300);
-    pumpMessagesFor(100);
+    pumpMessagesUntil([&] { return processor->getCustomSamplePath() == wav.getFullPathName(); },
+                      kArrivesWithinMs);
     EXPECT_EQ(processor->getCustomSamplePath(), wav.getFullPathName());
     input.moveTo(buttonOf(w, "Load Custom Sample"),
                  buttonOf(w, "Load Custom Sample").getLocalBounds().getCentre());
-    pumpMessagesFor(200);
-    screenshot("26-dropped-wav");
+    screenshot("26-dropped-wav",
+               [&] { return sampleNameShown() && sampleLabelOf(w).getText() == "My Clap"; });
 
     const auto aiff = fixture.dataFolder.getHome().getChildFile("Other.aiff");
     ASSERT_TRUE(aiff.replaceWithText("not audio"));
@@ -284,11 +306,8 @@ TEST_F(NewUserTrialTest, SourceLoadPadAndDrops)
 
 TEST_F(NewUserTrialTest, TopBar)
 {
-    const auto folder = tavir::getPresetsFolder(processor->globalSettings);
-    ASSERT_TRUE(folder.getChildFile("Drums").createDirectory());
-    for (const auto* name : {"Init.mvp", "Big Room.mvp", "Tight.mvp", "Drums/Snare Stack.mvp"})
-        ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile(name)).wasOk());
-    processor->setPresetName(folder.getChildFile("Big Room.mvp").getFullPathName());
+    const auto folder =
+        savePresets({"Init.mvp", "Big Room.mvp", "Tight.mvp", "Drums/Snare Stack.mvp"}, "Big Room.mvp");
     juce::StringArray launched;
     tavir::DesktopLauncher::ScopedLaunchOverride launchOverride(
         [&](const juce::StringArray& arguments)
@@ -303,19 +322,22 @@ TEST_F(NewUserTrialTest, TopBar)
     auto* menu = waitForMenu(1);
     ASSERT_NE(menu, nullptr);
     screenshot("30-preset-menu");
-    clickItem(*menu, 3);
-    pumpMessagesFor(200);
-    EXPECT_EQ(juce::File(processor->getPresetName()), folder.getChildFile("Tight.mvp"));
+    const auto presetIs = [&](const char* path)
+    {
+        pumpMessagesUntil([&] { return juce::File(processor->getPresetName()) == folder.getChildFile(path); },
+                          kArrivesWithinMs);
+        return juce::File(processor->getPresetName());
+    };
+    clickItem(*menu, "Tight");
+    EXPECT_EQ(presetIs("Tight.mvp"), folder.getChildFile("Tight.mvp"));
     screenshot("31-preset-chosen");
 
     input.click(buttonOf(w, "Next Preset"), buttonOf(w, "Next Preset").getLocalBounds().getCentre());
-    pumpMessagesFor(200);
-    EXPECT_EQ(juce::File(processor->getPresetName()), folder.getChildFile("Drums/Snare Stack.mvp"))
+    EXPECT_EQ(presetIs("Drums/Snare Stack.mvp"), folder.getChildFile("Drums/Snare Stack.mvp"))
         << "next after the last wraps to the first, the folder's";
     screenshot("32-preset-next");
     input.click(buttonOf(w, "Prev Preset"), buttonOf(w, "Prev Preset").getLocalBounds().getCentre());
-    pumpMessagesFor(200);
-    EXPECT_EQ(juce::File(processor->getPresetName()), folder.getChildFile("Tight.mvp"));
+    EXPECT_EQ(presetIs("Tight.mvp"), folder.getChildFile("Tight.mvp"));
 
     input.click(buttonOf(w, "Save Preset"), buttonOf(w, "Save Preset").getLocalBounds().getCentre());
     cancelChooser("33-save-chooser");
@@ -334,7 +356,7 @@ TEST_F(NewUserTrialTest, TopBar)
     };
     const auto before = parameterValues();
     input.click(buttonOf(w, "Randomizer"), buttonOf(w, "Randomizer").getLocalBounds().getCentre());
-    pumpMessagesFor(200);
+    pumpMessagesUntil([&] { return parameterValues() != before; }, kArrivesWithinMs);
     EXPECT_NE(parameterValues(), before);
     screenshot("35-randomised");
 
@@ -346,20 +368,20 @@ TEST_F(NewUserTrialTest, TopBar)
 
     const float bypass = processor->bypassParam->getValue();
     input.click(buttonOf(w, "Bypass"), buttonOf(w, "Bypass").getLocalBounds().getCentre());
-    pumpMessagesFor(200);
+    pumpMessagesUntil([&] { return processor->bypassParam->getValue() != bypass; }, kArrivesWithinMs);
     EXPECT_NE(processor->bypassParam->getValue(), bypass);
     screenshot("37-bypassed");
     input.click(buttonOf(w, "Bypass"), buttonOf(w, "Bypass").getLocalBounds().getCentre());
-    pumpMessagesFor(200);
+    pumpMessagesUntil([&] { return processor->bypassParam->getValue() == bypass; }, kArrivesWithinMs);
     EXPECT_EQ(processor->bypassParam->getValue(), bypass);
 
     input.click(buttonOf(w, "Links"), {100, 20});
     menu = waitForMenu(1);
     ASSERT_NE(menu, nullptr);
-    hoverItem(*menu, 2);
+    hoverItem(*menu, "Join our Discord server");
     screenshot("38-links-menu");
-    clickItem(*menu, 2);
-    pumpMessagesFor(200);
+    clickItem(*menu, "Join our Discord server");
+    pumpMessagesUntil([&] { return !launched.isEmpty(); }, kArrivesWithinMs);
     EXPECT_EQ(launched, juce::StringArray({"xdg-open", "https://discord.gg/morvantile"}));
 }
 
@@ -376,21 +398,21 @@ TEST_F(NewUserTrialTest, OptionsMenu)
     auto* menu = openOptions();
     ASSERT_NE(menu, nullptr);
     screenshot("40-options");
-    hoverItem(*menu, 0);
+    hoverItem(*menu, "Settings");
     auto* settings = waitForMenu(2);
     ASSERT_NE(settings, nullptr);
     screenshot("41-options-settings");
-    hoverItem(*settings, 2);
+    hoverItem(*settings, "Velocity");
     auto* velocity = waitForMenu(3);
     ASSERT_NE(velocity, nullptr);
     screenshot("42-options-velocity");
-    clickItem(*velocity, 0);
-    pumpMessagesFor(200);
+    clickItem(*velocity, "Disabled");
+    pumpMessagesUntil([this] { return processor->velocity.load(); }, kArrivesWithinMs);
     EXPECT_TRUE(processor->velocity);
 
     menu = openOptions();
     ASSERT_NE(menu, nullptr);
-    hoverItem(*menu, 2);
+    hoverItem(*menu, "Custom Samples");
     ASSERT_NE(waitForMenu(2), nullptr);
     screenshot("43-options-custom-samples");
     juce::PopupMenu::dismissAllActiveMenus();
@@ -398,7 +420,7 @@ TEST_F(NewUserTrialTest, OptionsMenu)
 
     menu = openOptions();
     ASSERT_NE(menu, nullptr);
-    hoverItem(*menu, 6);
+    hoverItem(*menu, "Copy/Paste Preset");
     ASSERT_NE(waitForMenu(2), nullptr);
     screenshot("44-options-copy-paste");
     juce::PopupMenu::dismissAllActiveMenus();
@@ -407,15 +429,15 @@ TEST_F(NewUserTrialTest, OptionsMenu)
     const auto darker = plaudix::test::snapshotOf(*editor);
     menu = openOptions();
     ASSERT_NE(menu, nullptr);
-    hoverItem(*menu, 12);
+    hoverItem(*menu, "Image Adjustments");
     auto* adjustments = waitForMenu(2);
     ASSERT_NE(adjustments, nullptr);
-    hoverItem(*adjustments, 0);
+    hoverItem(*adjustments, "Brightness");
     auto* brightness = waitForMenu(3);
     ASSERT_NE(brightness, nullptr);
     screenshot("45-options-brightness");
-    clickItem(*brightness, 8);
-    pumpMessagesFor(30);
+    clickItem(*brightness, "+10%");
+    // The overlay shows as the item is chosen and stays while the images reload.
     screenshot("46-loading-overlay");
     ASSERT_TRUE(pumpMessagesUntil([&] { return !partOf<tavir::LoadingOverlay>(w).isVisible(); }, 10000));
     EXPECT_FLOAT_EQ(processor->brightness, 0.1f);
@@ -430,17 +452,17 @@ TEST_F(NewUserTrialTest, OptionsMenu)
     // Window Size > Small, then Big, with the size menu shown at the small size.
     const struct
     {
-        int item;
+        const char* item;
         int width;
         const char* menuShot;
         const char* shot;
-    } sizeSteps[] = {{0, 465, "48-options-window-size", "49-small"},
-                     {2, 775, "50-small-size-menu", "51-big"}};
+    } sizeSteps[] = {{"Small", 465, "48-options-window-size", "49-small"},
+                     {"Big", 775, "50-small-size-menu", "51-big"}};
     for (const auto& step : sizeSteps)
     {
         menu = openOptions();
         ASSERT_NE(menu, nullptr);
-        hoverItem(*menu, 13);
+        hoverItem(*menu, "Window Size");
         auto* sizes = waitForMenu(2);
         ASSERT_NE(sizes, nullptr);
         screenshot(step.menuShot);
@@ -451,7 +473,7 @@ TEST_F(NewUserTrialTest, OptionsMenu)
 
     menu = openOptions();
     ASSERT_NE(menu, nullptr);
-    clickItem(*menu, 16);
+    clickItem(*menu, "About");
     ASSERT_TRUE(pumpMessagesUntil([&] { return partOf<AboutWindow>(w).getAlpha() >= 1.0f; }, 3000));
     screenshot("52-about");
     input.click(partOf<AboutWindow>(w), {40, 40});
@@ -459,7 +481,7 @@ TEST_F(NewUserTrialTest, OptionsMenu)
 
     menu = openOptions();
     ASSERT_NE(menu, nullptr);
-    clickItem(*menu, 4);
+    clickItem(*menu, "Export WAV File");
     cancelChooser("53-export-chooser");
 }
 } // namespace

@@ -16,40 +16,23 @@ using namespace plaudix::test;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 
-class OptionsMenuInputTest : public ::testing::TestWithParam<double>
+// The editor shown at the scale of the case.
+class OptionsMenuInputTest : public plaudix::test::OnScreenEditorTest<::testing::TestWithParam<double>>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(input.isAvailable()) << "no X display with the test extension";
-        processor = &fixture.makeProcessor();
-        processor->windowScale = GetParam();
-        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(input.showOnDesktop(*editor, {60, 60}));
-        pumpMessagesUntil([this] { return !editor->isTimerRunning(); }, 3000);
+        OnScreenEditorTest::SetUp();
+        if (!HasFatalFailure())
+            show(GetParam(), false); // the pictures do not depend on the save every opening ends in
     }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        editor.reset();
-        pumpMessagesFor(20);
-    }
-
-    juce::Array<juce::Component*> menuWindows() const { return plaudix::test::openMenusIn(*editor); }
 
     void screenshot(const juce::String& name)
     {
-        pumpMessagesFor(150);
+        EXPECT_TRUE(waitUntilWindowAtRest()) << name;
         EXPECT_TRUE(plaudix::test::matchesReference(plaudix::test::snapshotOf(*editor),
                                                     name + (GetParam() == 1.0 ? "-1x" : "-2x")));
     }
-
-    plaudix::test::XTestInput input;
-    plaudix::test::ProcessorFixture fixture;
-    PlaudixProcessor* processor = nullptr;
-    std::unique_ptr<PlaudixEditor> editor;
 };
 
 TEST_P(OptionsMenuInputTest, OptionsMenuOpensWithItsSettingsSubMenu)
@@ -61,8 +44,8 @@ TEST_P(OptionsMenuInputTest, OptionsMenuOpensWithItsSettingsSubMenu)
     auto* mainMenu = menuWindows()[0];
     EXPECT_GE(mainMenu->getY(), buttonOf(w, "Options").getY()) << "opens at the options button";
 
-    // Hovering the first entry ("Settings") opens its sub-menu beside the menu.
-    auto* settingsEntry = mainMenu->getChildComponent(0);
+    // Hovering "Settings" opens its sub-menu beside the menu.
+    auto* settingsEntry = menuItemIn(*mainMenu, "Settings");
     ASSERT_NE(settingsEntry, nullptr);
     input.moveTo(*settingsEntry, settingsEntry->getLocalBounds().getCentre());
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 2; }, 5000));
@@ -88,7 +71,6 @@ TEST_P(OptionsMenuInputTest, NotificationWindowHangsBelowTheBell)
     auto& w = *editor->window;
     input.click(buttonOf(w, "Notifications"), buttonOf(w, "Notifications").getLocalBounds().getCentre());
     ASSERT_TRUE(pumpMessagesUntil([&] { return partOf<tavir::NotificationWindow>(w).isVisible(); }, 3000));
-    pumpMessagesFor(100);
     screenshot("notification-window");
     EXPECT_EQ(partOf<tavir::TavirTopNotificationAmount>(w).getCount(), 0);
 

@@ -61,37 +61,6 @@ juce::StringArray entriesOf(const juce::PopupMenu& menu)
     return entries;
 }
 
-juce::Component* topModal()
-{
-    auto* modal = juce::ModalComponentManager::getInstance();
-    return modal->getNumModalComponents() > 0 ? modal->getModalComponent(0) : nullptr;
-}
-
-template <typename Type> Type* findChild(juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*>(child))
-            return found;
-        if (auto* deeper = findChild<Type>(*child))
-            return deeper;
-    }
-    return nullptr;
-}
-
-juce::Button* findButton(juce::Component& parent, const juce::String& text)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* button = dynamic_cast<juce::Button*>(child);
-            button != nullptr && button->getButtonText() == text)
-            return button;
-        if (auto* deeper = findButton(*child, text))
-            return deeper;
-    }
-    return nullptr;
-}
-
 // JUCE 7.0.5 never frees the X visual it looks up when an OpenGL context goes live on a shown
 // window, and the GL driver hangs blocks off it from its own thread: under the leak checker the
 // context is attached to the window but the window is not shown, so no native context is made.
@@ -101,33 +70,9 @@ constexpr bool kShowForNativeContext = false;
 constexpr bool kShowForNativeContext = true;
 #endif
 
-class OptionsMenuTest : public ::testing::Test
+class OptionsMenuTest : public plaudix::test::EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        processor = &fixture.makeProcessor();
-        processor->prepareToPlay(plaudix::test::ProcessorFixture::kSampleRate,
-                                 plaudix::test::ProcessorFixture::kBlockSize);
-    }
-
-    void TearDown() override
-    {
-        while (auto* modal = topModal())
-            modal->exitModalState(0);
-        pumpMessagesFor(20);
-        editor.reset();
-        pumpMessagesFor(20);
-    }
-
-    PlaudixPluginWindow& open()
-    {
-        editor.reset(dynamic_cast<PlaudixEditor*>(processor->createEditorIfNeeded()));
-        if (editor == nullptr)
-            throw std::runtime_error("the processor made no PlaudixEditor");
-        return *editor->window;
-    }
-
     // The menu as the options button builds it right before showing it.
     const juce::PopupMenu& menu()
     {
@@ -150,26 +95,12 @@ protected:
         action();
     }
 
-    std::unique_ptr<juce::XmlElement> pluginSettingsOnDisk() const
-    {
-        return juce::parseXML(juce::File(tavir::getPluginSettingsFile(processor->globalSettings)));
-    }
-
-    std::unique_ptr<juce::XmlElement> makerSettingsOnDisk() const
-    {
-        return juce::parseXML(juce::File(tavir::getMakerSettingsFile(processor->globalSettings)));
-    }
-
     juce::File scratchFolder(const juce::String& name) const
     {
         auto folder = fixture.dataFolder.getHome().getChildFile(name);
         folder.createDirectory();
         return folder;
     }
-
-    plaudix::test::ProcessorFixture fixture;
-    PlaudixProcessor* processor = nullptr;
-    std::unique_ptr<PlaudixEditor> editor;
 };
 
 TEST_F(OptionsMenuTest, EntriesStandInTheirOrderWithTheirTexts)
@@ -207,7 +138,7 @@ TEST_F(OptionsMenuTest, EntriesStandInTheirOrderWithTheirTexts)
 // What each item shows for the settings it reflects: its tick and whether it can be chosen.
 TEST_F(OptionsMenuTest, TicksAndEnabledStatesFollowTheSettings)
 {
-    auto& w = open();
+    auto& w = *open().window;
     juce::ignoreUnused(w);
     const struct
     {
@@ -319,7 +250,7 @@ TEST_F(OptionsMenuTest, MakerWideTicksFollowTheFileAsItIsNow)
 // Each item's effect on the processor, the settings files and the window.
 TEST_F(OptionsMenuTest, ItemsChangeTheProcessorAndTheSettingsFiles)
 {
-    auto& w = open();
+    auto& w = *open().window;
     const auto pluginInt = [this](const char* key)
     { return pluginSettingsOnDisk()->getIntAttribute(key, -1); };
     const auto makerInt = [this](const char* key) { return makerSettingsOnDisk()->getIntAttribute(key, -1); };
@@ -500,11 +431,11 @@ TEST_F(OptionsMenuTest, GlobalSettingsSwitchSavesTheNoteOptionsWithoutReloadingI
 // The switch writes the key the feed reads, so it can be turned off and on again.
 TEST_F(OptionsMenuTest, NewsFeedSwitchGoesOffAndOnAgain)
 {
-    auto& w = open();
+    auto& w = *open().window;
     const auto bellEntries = [&w]
     {
         w.openNotifications();
-        return findChild<tavir::NotificationList>(partOf<tavir::NotificationWindow>(w))
+        return findPart<tavir::NotificationList>(partOf<tavir::NotificationWindow>(w))
             ->getNumChildComponents();
     };
     tavir::GlobalSettings elsewhere;
@@ -558,28 +489,26 @@ TEST_F(OptionsMenuTest, CustomSampleFolderOpensWithoutAShellAndIsSetThroughTheCh
     ASSERT_TRUE(plaudix::test::writeDecayingToneWav(other.getChildFile("a.wav"), 100, 44100.0).exists());
     ASSERT_TRUE(plaudix::test::writeDecayingToneWav(other.getChildFile("b.wav"), 100, 44100.0).exists());
     choose("Custom Samples > Set Custom Sample Folder");
-    ASSERT_TRUE(pumpMessagesUntil(
-        [] { return dynamic_cast<juce::FileChooserDialogBox*>(topModal()) != nullptr; }, 5000));
-    auto* dialog = dynamic_cast<juce::FileChooserDialogBox*>(topModal());
+    ASSERT_TRUE(pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() != nullptr; }, 5000));
+    auto* dialog = openModal<juce::FileChooserDialogBox>();
     EXPECT_EQ(dialog->getName(), juce::String("Set Custom Sample Folder"));
-    auto* browser = findChild<juce::FileBrowserComponent>(*dialog);
+    auto* browser = findPart<juce::FileBrowserComponent>(*dialog);
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->getRoot(), folder) << "starts in the folder set now";
 
     // Cancelling keeps the folder.
-    ASSERT_NE(findButton(*dialog, "Cancel"), nullptr);
-    findButton(*dialog, "Cancel")->triggerClick();
-    pumpMessagesUntil([] { return topModal() == nullptr; }, 5000);
+    ASSERT_NE(findButtonWithText(*dialog, "Cancel"), nullptr);
+    findButtonWithText(*dialog, "Cancel")->triggerClick();
+    pumpMessagesUntil([] { return openModal<juce::Component>() == nullptr; }, 5000);
     EXPECT_EQ(processor->customSamplesFolder, folder.getFullPathName());
 
     choose("Custom Samples > Set Custom Sample Folder");
-    ASSERT_TRUE(pumpMessagesUntil(
-        [] { return dynamic_cast<juce::FileChooserDialogBox*>(topModal()) != nullptr; }, 5000));
-    dialog = dynamic_cast<juce::FileChooserDialogBox*>(topModal());
-    browser = findChild<juce::FileBrowserComponent>(*dialog);
+    ASSERT_TRUE(pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() != nullptr; }, 5000));
+    dialog = openModal<juce::FileChooserDialogBox>();
+    browser = findPart<juce::FileBrowserComponent>(*dialog);
     browser->setRoot(other);
     pumpMessagesFor(50);
-    findButton(*dialog, "Open")->triggerClick();
+    findButtonWithText(*dialog, "Open")->triggerClick();
     ASSERT_TRUE(
         pumpMessagesUntil([&] { return processor->customSamplesFolder == other.getFullPathName(); }, 5000));
     EXPECT_EQ(pluginSettingsOnDisk()->getStringAttribute(Keys::customSamplePath), other.getFullPathName());
@@ -593,18 +522,20 @@ protected:
     juce::FileChooserDialogBox& openExportDialog()
     {
         choose("Export WAV File");
-        if (!pumpMessagesUntil(
-                [] { return dynamic_cast<juce::FileChooserDialogBox*>(topModal()) != nullptr; }, 5000))
+        if (!pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() != nullptr; }, 5000))
             throw std::runtime_error("no export dialog");
-        return *dynamic_cast<juce::FileChooserDialogBox*>(topModal());
+        return *openModal<juce::FileChooserDialogBox>();
     }
 
     static juce::File proposedFile(juce::FileChooserDialogBox& dialog)
     {
-        return findChild<juce::FileBrowserComponent>(dialog)->getSelectedFile(0);
+        return findPart<juce::FileBrowserComponent>(dialog)->getSelectedFile(0);
     }
 
-    static void save(juce::FileChooserDialogBox& dialog) { findButton(dialog, "Save")->triggerClick(); }
+    static void save(juce::FileChooserDialogBox& dialog)
+    {
+        findButtonWithText(dialog, "Save")->triggerClick();
+    }
 };
 
 TEST_F(ExportTest, WritesTheClapBesideAnEarlierExportUnderTheNextNumberedName)
@@ -626,7 +557,7 @@ TEST_F(ExportTest, WritesTheClapBesideAnEarlierExportUnderTheNextNumberedName)
     ASSERT_TRUE(
         pumpMessagesUntil([&] { return target.existsAsFile() && !processor->isThreadRunning(); }, 20000));
     pumpMessagesFor(50);
-    EXPECT_EQ(topModal(), nullptr) << "a written export reports nothing";
+    EXPECT_EQ(openModal<juce::Component>(), nullptr) << "a written export reports nothing";
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader(
@@ -651,8 +582,8 @@ TEST_F(ExportTest, WithoutACustomSampleTheChooserProposesTheHomeFolderNeverTheRo
     EXPECT_TRUE(proposed.getParentDirectory().isAChildOf(fixture.dataFolder.getHome()) ||
                 proposed.getParentDirectory() == fixture.dataFolder.getHome());
 
-    // Cancelling starts no export.
-    findButton(dialog, "Cancel")->triggerClick();
+    // Cancelling starts no export: timed, since that none starts is what is checked.
+    findButtonWithText(dialog, "Cancel")->triggerClick();
     pumpMessagesFor(100);
     EXPECT_FALSE(processor->isThreadRunning());
     EXPECT_FALSE(proposed.exists());
@@ -668,9 +599,8 @@ TEST_F(ExportTest, AnExportThatCannotBeWrittenIsReported)
     auto& dialog = openExportDialog();
     ASSERT_TRUE(folder.deleteRecursively());
     save(dialog);
-    ASSERT_TRUE(
-        pumpMessagesUntil([] { return dynamic_cast<juce::AlertWindow*>(topModal()) != nullptr; }, 20000));
-    auto* report = dynamic_cast<juce::AlertWindow*>(topModal());
+    ASSERT_TRUE(pumpMessagesUntil([] { return openModal<juce::AlertWindow>() != nullptr; }, 20000));
+    auto* report = openModal<juce::AlertWindow>();
     EXPECT_EQ(report->getName(), juce::String("Export failed"));
     EXPECT_TRUE(report->getDescription().contains("Plaudix-Bounce.wav")) << report->getDescription();
 }
@@ -679,7 +609,7 @@ TEST_F(ExportTest, AnExportThatCannotBeWrittenIsReported)
 // window shows the adjusted artwork, and the choice is saved.
 TEST_F(OptionsMenuTest, BrightnessStepReloadsTheArtworkBehindTheOverlay)
 {
-    auto& w = open();
+    auto& w = *open().window;
     const auto before = backgroundOf(w).getImage().getPixelAt(300, 300);
 
     choose("Image Adjustments > Brightness > +10%");
@@ -706,7 +636,7 @@ TEST_F(OptionsMenuTest, BrightnessStepReloadsTheArtworkBehindTheOverlay)
 // the newest adjustment in the images.
 TEST_F(OptionsMenuTest, TwoWindowsAdjustingAtOnceBothFinishWithTheNewestValues)
 {
-    auto& first = open();
+    auto& first = *open().window;
     auto& secondProcessor = fixture.makeProcessor();
     std::unique_ptr<PlaudixEditor> secondEditor(
         dynamic_cast<PlaudixEditor*>(secondProcessor.createEditorIfNeeded()));
@@ -742,29 +672,30 @@ TEST_F(OptionsMenuTest, GpuDrawingAttachesAndDetachesAndSurvivesAReopen)
             return;
         editor->addToDesktop(0);
         editor->setVisible(true);
-        pumpMessagesFor(200);
     };
-    auto& w = open();
+    // JUCE makes the native context on its own thread once the window shows.
+    const auto nativeContextOn = [](const PlaudixPluginWindow& window)
+    { return pumpMessagesUntil([&] { return window.getOpenGLContext().isAttached(); }, 5000); };
+    auto& w = *open().window;
     show();
 
     choose("GPU Acceleration");
     EXPECT_TRUE(processor->accelerateGui);
     EXPECT_EQ(w.getOpenGLContext().getTargetComponent(), w.getTopLevelComponent());
     EXPECT_EQ(makerSettingsOnDisk()->getIntAttribute(Keys::accelerateGui, -1), 1);
-    pumpMessagesFor(200);
     if (kShowForNativeContext)
     {
-        EXPECT_TRUE(w.getOpenGLContext().isAttached()) << "a native context on the shown window";
+        EXPECT_TRUE(nativeContextOn(w)) << "a native context on the shown window";
     }
 
     editor.reset();
     pumpMessagesFor(50);
-    auto& reopened = open();
+    auto& reopened = *open().window;
     EXPECT_NE(reopened.getOpenGLContext().getTargetComponent(), nullptr) << "the switch survives a reopen";
     show();
     if (kShowForNativeContext)
     {
-        EXPECT_TRUE(reopened.getOpenGLContext().isAttached());
+        EXPECT_TRUE(nativeContextOn(reopened));
     }
 
     choose("GPU Acceleration");

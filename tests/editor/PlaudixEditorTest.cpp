@@ -1,4 +1,4 @@
-// The editor a host opens: the window's layout at its design size, the shell's scaling and timed
+// The editor a host opens: the window's layout at its unscaled 620 x 485, the shell's scaling and timed
 // save, and the paths from the controls to the processor that the generic editor used to give.
 #include "ComponentSnapshot.h"
 #include "ReferenceImages.h"
@@ -29,12 +29,6 @@ using plaudix::test::ProcessorFixture;
 
 class EditorTest : public plaudix::test::EditorFixture
 {
-protected:
-    // The plug-in settings file as it is on disk.
-    std::unique_ptr<juce::XmlElement> settingsOnDisk() const
-    {
-        return juce::parseXML(juce::File(tavir::getPluginSettingsFile(processor->globalSettings)));
-    }
 };
 
 TEST_F(EditorTest, ProcessorHandsTheHostThePlugInsOwnEditor)
@@ -70,7 +64,7 @@ juce::Rectangle<int> boundsInWindow(PlaudixPluginWindow& w, juce::Component& par
 
 // Every part a user can press stands inside the window, where the layout table puts it, and no two
 // of them overlap: a click always reaches the part under the pointer. The table's numbers are not
-// copied here; a few are typed from the design below.
+// copied here; a few are typed in by hand below, so that a wrong table cannot agree with itself.
 TEST_F(EditorTest, PressablePartsStandInsideTheWindowWithoutOverlapping)
 {
     open();
@@ -103,7 +97,7 @@ TEST_F(EditorTest, PressablePartsStandInsideTheWindowWithoutOverlapping)
         EXPECT_TRUE(knob.getBounds().contains(knob.getPadlock().getBounds())) << place.parameterName;
     }
 
-    // Typed from the design.
+    // Typed in by hand, not read from the table.
     EXPECT_EQ(knobOf(w, "Tone Freq").getBounds(), juce::Rectangle<int>(29, 85, 80, 80));
     EXPECT_EQ(presetBoxOf(w).getBounds(), juce::Rectangle<int>(242, 10, 175, 25));
     EXPECT_EQ(buttonOf(w, "Save Preset").getBounds(), juce::Rectangle<int>(418, 10, 31, 25));
@@ -236,7 +230,7 @@ TEST_F(EditorTest, CaptionsStandByTheirKnobsInTheirFontsAndColours)
     EXPECT_EQ(boundsInWindow(w, custom).getWidth(), load.getWidth());
     expectStyle(custom, 13.0f, true, juce::Colour(0xFF08080A));
 
-    // Typed from the design.
+    // Typed in by hand, not read from the table.
     EXPECT_EQ(captionOf(w, "TONE").getBounds(), juce::Rectangle<int>(110, 52, 50, 24));
     EXPECT_EQ(captionOf(w, "909").getBounds(), juce::Rectangle<int>(463, 117, 35, 24));
     EXPECT_EQ(nearest("FREQUENCY", {})->getBounds(), juce::Rectangle<int>(19, 169, 100, 24));
@@ -353,14 +347,25 @@ TEST_F(EditorTest, RefreshPullsHostAutomationIntoTheControlsButNotIntoAHeldKnob)
     processor->toneFreqParam->setValueNotifyingHost(0.25f);
     processor->decayParam->setValueNotifyingHost(0.75f);
     processor->bypassParam->setValueNotifyingHost(1.0f);
-    pumpMessagesFor(3 * processor->uiRefreshIntervalMs);
+    // One refresh brings every control it may to the parameters, so once the others show theirs
+    // the held knob has been passed over.
+    pumpMessagesUntil(
+        [&]
+        {
+            return std::abs(knobOf(w, "Tone Freq").getValue() - processor->toneFreqParam->getValue()) <
+                       1e-6 &&
+                   buttonOf(w, "Bypass").getToggleState();
+        },
+        5000);
 
     EXPECT_NEAR(knobOf(w, "Tone Freq").getValue(), processor->toneFreqParam->getValue(), 1e-6);
     EXPECT_EQ(decay.getValue(), held) << "held by the user";
     EXPECT_TRUE(buttonOf(w, "Bypass").getToggleState());
 
     decay.mouseUp(plaudix::test::leftPressAt(decay, decay.getLocalBounds().getCentre()));
-    pumpMessagesFor(3 * processor->uiRefreshIntervalMs);
+    pumpMessagesUntil(
+        [&] { return std::abs(knobOf(w, "Decay").getValue() - processor->decayParam->getValue()) < 1e-6; },
+        5000);
     EXPECT_NEAR(knobOf(w, "Decay").getValue(), processor->decayParam->getValue(), 1e-6);
 }
 
@@ -421,7 +426,7 @@ TEST_F(EditorTest, StoredScaleGivesTheEditorSizeAndTheWindowTransform)
         EXPECT_EQ(e.getWidth(), c.width) << c.stored;
         EXPECT_EQ(e.getHeight(), c.height) << c.stored;
         EXPECT_EQ(window().getBounds(), juce::Rectangle<int>(0, 0, 620, 485))
-            << "laid out at the design size";
+            << "laid out at 620 x 485 and scaled as a whole";
         const auto corner = juce::Point<float>(620.0f, 485.0f).transformedBy(window().getTransform());
         EXPECT_NEAR(corner.x, 620.0 * c.stored, 1e-3) << c.stored;
         EXPECT_NEAR(corner.y, 485.0 * c.stored, 1e-3) << c.stored;
@@ -468,16 +473,18 @@ TEST_F(EditorTest, ResizesAreSavedOnceAfterTheFirstStepAndOnlyTheScale)
     other.loadPluginSettings(true);
     other.setPluginInt(tavir::SettingsKeys::velocity, 1, true);
 
+    // A second step part-way through the wait: timed, since that it does not restart the wait is
+    // what is checked.
     e.setSize(775, 606);
     pumpMessagesFor(500);
     e.setSize(930, 728);
     EXPECT_TRUE(e.isTimerRunning());
     EXPECT_EQ(e.getTimerInterval(), PlaudixEditor::kSaveDelayMs);
     // Not yet on disk: the first step was 500 ms ago.
-    EXPECT_NE(settingsOnDisk()->getDoubleAttribute(tavir::SettingsKeys::windowSize), 1.5);
+    EXPECT_NE(pluginSettingsOnDisk()->getDoubleAttribute(tavir::SettingsKeys::windowSize), 1.5);
 
     ASSERT_TRUE(pumpMessagesUntil([&] { return !e.isTimerRunning(); }, 3000));
-    const auto saved = settingsOnDisk();
+    const auto saved = pluginSettingsOnDisk();
     ASSERT_NE(saved, nullptr);
     EXPECT_DOUBLE_EQ(saved->getDoubleAttribute(tavir::SettingsKeys::windowSize), 1.5);
     EXPECT_EQ(saved->getIntAttribute(tavir::SettingsKeys::velocity), 1) << "the other instance's choice";
@@ -491,7 +498,8 @@ TEST_F(EditorTest, ClosingBeforeTheSaveWritesNothing)
         juce::File(tavir::getPluginSettingsFile(processor->globalSettings)).loadFileAsString();
     e.setSize(775, 606);
     editor.reset();
-    pumpMessagesFor(1700);
+    // Past the time the save would have come: that none comes is what is checked.
+    pumpMessagesFor(PlaudixEditor::kSaveDelayMs + 200);
     EXPECT_EQ(juce::File(tavir::getPluginSettingsFile(processor->globalSettings)).loadFileAsString(), before);
     EXPECT_DOUBLE_EQ(processor->windowScale, 1.25) << "kept for the next save";
 }
@@ -508,6 +516,7 @@ TEST_F(EditorTest, OpeningEditorsRepeatedlyAndSeveralAtOnceLeavesNothingBehind)
     open();
     std::unique_ptr<juce::AudioProcessorEditor> other(second->createEditorIfNeeded());
     ASSERT_NE(other, nullptr);
+    // Both open for a few refreshes, with whatever they post running meanwhile.
     pumpMessagesFor(120);
     other.reset();
     editor.reset();
@@ -515,10 +524,11 @@ TEST_F(EditorTest, OpeningEditorsRepeatedlyAndSeveralAtOnceLeavesNothingBehind)
     EXPECT_EQ(processor->getActiveEditor(), nullptr);
 }
 
-TEST_F(EditorTest, SnapshotsAtOneAndTwiceTheDesignSize)
+TEST_F(EditorTest, MatchesItsReferencePicturesAt620By485AndAtTwiceThat)
 {
     auto& e = open();
-    pumpMessagesFor(100);
+    // The window's first refresh finds no sound and puts out the pad's level light.
+    ASSERT_TRUE(waitUntilWindowAtRest());
     const auto oneX = plaudix::test::snapshotOf(e);
     EXPECT_TRUE(plaudix::test::matchesReference(oneX, "editor-1x"));
     e.setSize(1240, 970);

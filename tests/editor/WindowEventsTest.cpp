@@ -140,13 +140,15 @@ TEST_F(WindowEventsTest, LockTakenInTheFirstSecondKeepsTheSavedLocks)
 {
     processor->setLockedParameters(juce::StringArray("Decay", "Gain", "Bypass"));
     open();
+    holdLockRestore();
     tavir::TavirKnob::handleMenuResult(tavir::ParameterLock::lockId, &knobOf(window(), "Reverb"));
-    pumpMessagesFor(100); // the knob's message arrives; the restore timer has not fired yet
+    // The knob's message arrives while the restore is still to come.
+    pumpMessagesUntil([this] { return processor->getLockedParametersText().contains("Reverb"); }, 5000);
     EXPECT_EQ(processor->getLockedParametersText(), "Decay|Reverb|Gain|Bypass");
     EXPECT_TRUE(knobOf(window(), "Decay").isLocked() && knobOf(window(), "Decay").isPadlockShown());
 
-    // The timer's own restore later changes nothing.
-    pumpMessagesFor(1100);
+    // The timer's own restore, had it still to come, changes nothing.
+    ASSERT_TRUE(runLockRestore());
     EXPECT_EQ(processor->getLockedParametersText(), "Decay|Reverb|Gain|Bypass");
 }
 
@@ -160,11 +162,12 @@ TEST_F(WindowEventsTest, LocksRestoredWhileOpenReplaceTheMarksBothWays)
     processor->setLockedParameters(juce::StringArray("Decay", "Bypass"));
     open();
     auto& w = window();
-    pumpMessagesFor(1100); // past the first restore of the marks
+    ASSERT_TRUE(runLockRestore());
     ASSERT_TRUE(knobOf(w, "Decay").isLocked() && knobOf(w, "Decay").isPadlockShown());
 
     processor->setStateInformation(restored.getData(), static_cast<int>(restored.getSize()));
-    pumpMessagesFor(2 * processor->uiRefreshIntervalMs);
+    // The window's refresh brings the marks to the restored list.
+    pumpMessagesUntil([&] { return knobOf(w, "Gain").isLocked() && !knobOf(w, "Decay").isLocked(); }, 5000);
     EXPECT_FALSE(knobOf(w, "Decay").isLocked() || knobOf(w, "Decay").isRandomLocked() ||
                  knobOf(w, "Decay").isPadlockShown());
     EXPECT_TRUE(knobOf(w, "Gain").isLocked() && knobOf(w, "Gain").isRandomLocked() &&
@@ -174,7 +177,7 @@ TEST_F(WindowEventsTest, LocksRestoredWhileOpenReplaceTheMarksBothWays)
     const auto restoreOverDecayMarks = [&]
     {
         processor->setLockedParameters(juce::StringArray("Decay", "Bypass"));
-        pumpMessagesFor(2 * processor->uiRefreshIntervalMs);
+        pumpMessagesUntil([&] { return knobOf(w, "Decay").isLocked(); }, 5000);
         ASSERT_TRUE(knobOf(w, "Decay").isLocked());
         processor->setStateInformation(restored.getData(), static_cast<int>(restored.getSize()));
     };
@@ -192,7 +195,7 @@ TEST_F(WindowEventsTest, LocksRestoredWhileOpenReplaceTheMarksBothWays)
 
     restoreOverDecayMarks();
     tavir::TavirKnob::handleMenuResult(tavir::ParameterLock::lockId, &knobOf(w, "Reverb"));
-    pumpMessagesFor(20);
+    pumpMessagesUntil([this] { return processor->getLockedParametersText().contains("Reverb"); }, 5000);
     EXPECT_EQ(processor->getLockedParametersText(), "Reverb|Gain|Bypass");
 }
 
@@ -200,7 +203,7 @@ TEST_F(WindowEventsTest, RandomiserLeavesLockedKnobsAndBypassAloneAndStepsByHund
 {
     open();
     auto& w = window();
-    pumpMessagesFor(1100); // past the lock restore
+    ASSERT_TRUE(runLockRestore());
     knobOf(w, "Decay").setLocked(true);
     knobOf(w, "Source").setLocked(true);
     const float decay = processor->decayParam->getValue();
@@ -322,13 +325,21 @@ TEST_F(WindowEventsTest, HostAutomationAndStateRestoresWhileOpenReachTheControls
     processor->bypassParam->setValueNotifyingHost(0.0f);
 
     open();
-    pumpMessagesFor(100);
+    // Two refreshes: nothing may move the controls off the values the processor has.
+    pumpMessagesFor(2 * processor->uiRefreshIntervalMs);
     EXPECT_NEAR(knobOf(window(), "Decay").getValue(), 0.1, 1e-6);
     EXPECT_FALSE(buttonOf(window(), "Bypass").getToggleState());
 
     processor->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
     processor->randomnessParam->setValueNotifyingHost(0.4f);
-    pumpMessagesFor(3 * processor->uiRefreshIntervalMs);
+    pumpMessagesUntil(
+        [this]
+        {
+            return std::abs(knobOf(window(), "Decay").getValue() - 0.8) < 1e-6 &&
+                   std::abs(knobOf(window(), "Randomness").getValue() - 0.4) < 1e-6 &&
+                   buttonOf(window(), "Bypass").getToggleState();
+        },
+        5000);
     EXPECT_NEAR(knobOf(window(), "Decay").getValue(), 0.8, 1e-6);
     EXPECT_NEAR(knobOf(window(), "Randomness").getValue(), 0.4, 1e-6);
     EXPECT_TRUE(buttonOf(window(), "Bypass").getToggleState());
@@ -337,13 +348,9 @@ TEST_F(WindowEventsTest, HostAutomationAndStateRestoresWhileOpenReachTheControls
 // the preset box moved on meanwhile, and nothing when the window is gone.
 TEST_F(WindowEventsTest, DeleteMovesTheNamedPresetToTheTrashAndDropsAnswersForAClosedWindow)
 {
-    const auto folder = tavir::getPresetsFolder(processor->globalSettings);
-    ASSERT_TRUE(folder.createDirectory());
-    for (const auto* name : {"Kit.mvp", "Other.mvp"})
-        ASSERT_TRUE(processor->savePresetToFile(folder.getChildFile(name)).wasOk());
+    const auto folder = savePresets({"Kit.mvp", "Other.mvp"}, "Kit.mvp");
     const auto kit = folder.getChildFile("Kit.mvp");
     const auto other = folder.getChildFile("Other.mvp");
-    processor->setPresetName(kit.getFullPathName());
     open();
     auto& w = window();
     const auto trashed = tavir::getHomeTrashFolder().getChildFile("files");
@@ -437,7 +444,7 @@ TEST_F(WindowEventsTest, BellShowsTheFeedsNewsAndClearsTheBadge)
     EXPECT_EQ(shownEntries(), 1);
     EXPECT_EQ(partOf<tavir::TavirTopNotificationAmount>(w).getCount(), 0);
     EXPECT_FALSE(processor->notifications.hasUpdate());
-    pumpMessagesFor(3 * processor->uiRefreshIntervalMs);
+    pumpMessagesUntil([&] { return buttonOf(w, "Notifications").getToggleState(); }, 5000);
     EXPECT_TRUE(buttonOf(w, "Notifications").getToggleState()) << "the bell shows the panel is open";
 
     // Nothing newer than this version: the window's own "no news" entry.

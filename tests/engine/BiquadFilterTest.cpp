@@ -56,6 +56,11 @@ struct CoefficientCase
     Coefficients expected;
 };
 
+void PrintTo(const CoefficientCase& c, std::ostream* os)
+{
+    *os << c.name << " (" << c.gainDb << " dB)";
+}
+
 class BiquadCoefficients : public testing::TestWithParam<CoefficientCase>
 {
 };

@@ -249,11 +249,16 @@ struct PitchCase
     float lowest, highest;
 };
 
+void PrintTo(const PitchCase& c, std::ostream* os)
+{
+    *os << c.name << " (note " << c.note << ")";
+}
+
 class ClapVoicePitch : public testing::TestWithParam<PitchCase>
 {
 };
 
-TEST_P(ClapVoicePitch, StaysWithinTheDesignedRange)
+TEST_P(ClapVoicePitch, StaysWithinItsCasesBoundsAndSpreadsAcrossThem)
 {
     const auto& c = GetParam();
     auto sound = makeSound(signal_helpers::constant(100, 0.1f));

@@ -10,7 +10,7 @@ using tavir::AudioBufferHelper;
 using tavir::EnvelopeFollower;
 using tavir::LevelMeter;
 
-TEST(EnvelopeFollower, NewFollowerReadsZeroAndHoldsTheDesignedCoefficients)
+TEST(EnvelopeFollower, NewFollowerReadsZeroWithItsHandWorkedAttackAndReleaseCoefficients)
 {
     EnvelopeFollower follower;
     EXPECT_EQ(follower.getLevel(0), 0.0f);

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-// The plate reverb's signal, pinned against a plain, slow rendering of its equations written here
-// from the design: every line keeps the whole history of what was written into it, and a read
+// The plate reverb's signal, pinned against a plain, slow rendering of its equations written out
+// afresh here: every line keeps the whole history of what was written into it, and a read
 // looks back a number of samples (a line of length L outputs what was written L samples earlier; a
 // tap that starts at offset d reads what was written L - d - 1 samples before the current write).
 // The history form shares nothing with the reverb's ring buffers and moving tap indices.

@@ -81,7 +81,7 @@ TEST(PlateReverb, ProcessingZeroSamplesChangesNothing)
     EXPECT_EQ(outR, 7.0f);
 }
 
-TEST(PlateReverb, OwnerConfigurationGivesTheDesignedLinesAndRamps)
+TEST(PlateReverb, OwnerConfigurationGivesTheHandWorkedLineLengthsAndRampTargets)
 {
     auto reverb = makeConfiguredReverb();
     EXPECT_FLOAT_EQ(reverb->size, 0.525f);

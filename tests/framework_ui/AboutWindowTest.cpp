@@ -1,11 +1,11 @@
-#include <AboutWindow.h>
-#include <ComponentSnapshot.h>
-#include <ReferenceImages.h>
-#include <MessagePump.h>
-#include <MouseEvents.h>
-#include <Recorders.h>
-#include <TavirLookAndFeelScope.h>
-#include <WindowBackdrop.h>
+#include "AboutWindow.h"
+#include "ComponentSnapshot.h"
+#include "MessagePump.h"
+#include "MouseEvents.h"
+#include "Recorders.h"
+#include "ReferenceImages.h"
+#include "TavirLookAndFeelScope.h"
+#include "WindowBackdrop.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace
 {
 using namespace plaudix::test;
 
-// At the window's design size the 240 x 308 panel is centred at (190, 88).
+// In the unscaled 620 x 485 window the 240 x 308 panel is centred at (190, 88).
 constexpr int panelX = 190;
 constexpr int panelY = 88;
 constexpr int panelWidth = 240;

@@ -1,10 +1,9 @@
 #include "ComponentSnapshot.h"
+#include "EmbeddedResources.h"
 #include "InputTestSupport.h"
 #include "ParameterHost.h"
+#include "TavirButton.h"
 #include "WindowManagerGrab.h"
-
-#include <EmbeddedResources.h>
-#include <TavirButton.h>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +125,7 @@ TEST_F(ButtonInputTest, ActionButtonShowsItsDownImageUntilShortlyAfterTheRelease
     EXPECT_EQ(clicks.clicks, 1) << "an action triggers on the press";
     EXPECT_TRUE(action.getToggleState());
     EXPECT_TRUE(plaudix::test::coloursNear(paintedColour(action), kDownColour, 2));
+    // Held longer than the light outlasts a release: it must not go out while held.
     pumpMessagesFor(200);
     EXPECT_TRUE(action.getToggleState()) << "lit while held";
 

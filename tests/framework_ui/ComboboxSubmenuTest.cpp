@@ -1,13 +1,13 @@
-#include <ComboboxSubmenu.h>
-#include <DataFolders.h>
-#include <DesktopLauncher.h>
-#include <TavirLookAndFeel.h>
-
-#include <ComponentSnapshot.h>
-#include <MessagePump.h>
-#include <Recorders.h>
-#include <TempDataFolder.h>
-#include <XTestInput.h>
+#include "ComboboxSubmenu.h"
+#include "ComponentSnapshot.h"
+#include "DataFolders.h"
+#include "DesktopLauncher.h"
+#include "MenuWindows.h"
+#include "MessagePump.h"
+#include "Recorders.h"
+#include "TavirLookAndFeel.h"
+#include "TempDataFolder.h"
+#include "XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 namespace
 {
 using plaudix::test::ChangeRecorder;
+using plaudix::test::menuItemIn;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 using tavir::ComboboxSubmenu;
@@ -295,6 +296,7 @@ TEST_F(PresetMenuTest, RequestsInABurstGiveOneRebuildAfterTheLast)
     writePreset("Big.mvp");
     box.setPreset(pathOf("Big.mvp"), false, false);
 
+    // Timed pauses: that no rebuild comes within the wait is what is checked.
     box.rebuildMenu(true);
     pumpMessagesFor(ComboboxSubmenu::deferredRebuildMs * 6 / 10);
     box.rebuildMenu(true);
@@ -397,7 +399,7 @@ TEST_F(PresetMenuTest, MissingOpenerIsReportedToTheUser)
     pumpMessagesUntil([] { return openAlertWindow() == nullptr; }, 5000);
 }
 
-TEST_F(PresetMenuTest, LabelShowsTheNameInTheDesignedStyleAcrossTheWholeBox)
+TEST_F(PresetMenuTest, LabelShowsTheNameCentredInLightGreyOverTheWholeBoxAndPassesClicksOn)
 {
     box.setBounds(0, 0, 175, 25);
     const auto* label = dynamic_cast<juce::Label*>(box.getChildComponent(0));
@@ -461,9 +463,7 @@ protected:
         for (int i = 0; i < desktop.getNumComponents(); ++i)
             if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isShowing())
                 windows.add(c);
-        for (auto* c : bar.getChildren())
-            if (c->getName() == "menu" && c->isShowing())
-                windows.add(c);
+        windows.addArray(plaudix::test::menuWindowsIn(bar));
         std::sort(windows.begin(), windows.end(),
                   [](auto* a, auto* b) { return a->getScreenX() < b->getScreenX(); });
         return windows;
@@ -499,19 +499,23 @@ TEST_F(OpenPresetMenuTest, ClickOpensTheMenuAndASubMenuItemChoosesThatPreset)
     auto* top = menuWindows()[0];
     EXPECT_GE(top->getWidth(), box.getWidth());
     ASSERT_EQ(top->getNumChildComponents(), 8) << "Drums, Library, four presets, separator, folder item";
-    for (int item : {0, 1, 2, 5, 7})
-        EXPECT_EQ(top->getChildComponent(item)->getHeight(), ComboboxSubmenu::menuItemHeight);
+    for (const auto* text : {"Drums", "Library", "Big", "MIX: Big", ComboboxSubmenu::openPresetsFolderText})
+    {
+        ASSERT_NE(menuItemIn(*top, text), nullptr) << text;
+        EXPECT_EQ(menuItemIn(*top, text)->getHeight(), ComboboxSubmenu::menuItemHeight) << text;
+    }
 
-    input.moveTo(*top->getChildComponent(0), top->getChildComponent(0)->getLocalBounds().getCentre());
+    auto* drumsItem = menuItemIn(*top, "Drums");
+    input.moveTo(*drumsItem, drumsItem->getLocalBounds().getCentre());
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 2; }, 5000)) << "Drums opens";
-    pumpMessagesFor(100);
+    const auto drumsOpened = plaudix::test::menuSeenOpenNow();
     plaudix::test::saveArtefact(screenshot(), "preset-menu-open");
 
     auto* drums = menuWindows()[1];
     ASSERT_EQ(drums->getNumChildComponents(), 2) << "Deep, Snare";
-    auto* snare = drums->getChildComponent(1);
-    input.moveTo(*snare, snare->getLocalBounds().getCentre());
-    pumpMessagesFor(400); // JUCE ignores clicks in the first 250 ms of a menu
+    auto* snare = menuItemIn(*drums, "Snare");
+    ASSERT_NE(snare, nullptr);
+    plaudix::test::waitUntilMenuTakesClicks(drumsOpened);
     input.click(*snare, snare->getLocalBounds().getCentre());
 
     ASSERT_TRUE(pumpMessagesUntil([&] { return changes.count == 1; }, 5000));
@@ -530,12 +534,14 @@ TEST_F(OpenPresetMenuTest, MenuOfADeletedBoxClosesWithoutAnswering)
 
     input.click(*other, {100, 12});
     ASSERT_TRUE(pumpMessagesUntil([this] { return menuWindows().size() == 1; }, 5000));
-    const auto big = menuWindows()[0]->getChildComponent(2)->getScreenBounds().getCentre();
+    const auto opened = plaudix::test::menuSeenOpenNow();
+    ASSERT_NE(menuItemIn(*menuWindows()[0], "Big"), nullptr);
+    const auto big = menuItemIn(*menuWindows()[0], "Big")->getScreenBounds().getCentre();
 
     // The menu stays open; the choice made in it must reach nothing.
     other.reset();
     input.moveTo(big);
-    pumpMessagesFor(400); // JUCE ignores clicks in the first 250 ms of a menu
+    plaudix::test::waitUntilMenuTakesClicks(opened);
     input.pressButton(plaudix::test::XTestInput::left);
     input.releaseButton(plaudix::test::XTestInput::left);
     EXPECT_TRUE(pumpMessagesUntil([this] { return menuWindows().isEmpty(); }, 5000));

@@ -1,5 +1,5 @@
-#include <DesktopLauncher.h>
-#include <MessagePump.h>
+#include "DesktopLauncher.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ControlTestSupport.h"
+#include "MenuWindows.h"
 #include "MessagePump.h"
+#include "TavirLookAndFeel.h"
 #include "XTestInput.h"
-
-#include <TavirLookAndFeel.h>
 
 #include <gtest/gtest.h>
 
@@ -39,14 +39,7 @@ public:
     }
 
     // The menu windows open on this window, in the order they opened (a sub-menu after its menu).
-    juce::Array<juce::Component*> openMenus()
-    {
-        juce::Array<juce::Component*> menus;
-        for (auto* child : getChildren())
-            if (child->getName() == "menu" && child->isVisible())
-                menus.add(child);
-        return menus;
-    }
+    juce::Array<juce::Component*> openMenus() const { return plaudix::test::menuWindowsIn(*this); }
 
     tavir::TavirLookAndFeel lookAndFeel;
 };

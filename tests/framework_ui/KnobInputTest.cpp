@@ -1,10 +1,9 @@
 #include "ComponentSnapshot.h"
+#include "EmbeddedResources.h"
 #include "InputTestSupport.h"
 #include "ParameterHost.h"
+#include "TavirKnob.h"
 #include "WindowManagerGrab.h"
-
-#include <EmbeddedResources.h>
-#include <TavirKnob.h>
 
 #include <gtest/gtest.h>
 

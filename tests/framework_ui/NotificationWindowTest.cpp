@@ -1,13 +1,12 @@
-#include <ComponentSnapshot.h>
-#include <ReferenceImages.h>
-#include <DesktopLauncher.h>
-#include <MessagePump.h>
-#include <MouseEvents.h>
-#include <NotificationWindow.h>
-#include <TavirLookAndFeelScope.h>
-#include <WindowBackdrop.h>
-
-#include <EmbeddedResources.h>
+#include "ComponentSnapshot.h"
+#include "DesktopLauncher.h"
+#include "EmbeddedResources.h"
+#include "MessagePump.h"
+#include "MouseEvents.h"
+#include "NotificationWindow.h"
+#include "ReferenceImages.h"
+#include "TavirLookAndFeelScope.h"
+#include "WindowBackdrop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <TavirParameterBool.h>
-#include <TavirParameterFloat.h>
+#include "TavirParameterBool.h"
+#include "TavirParameterFloat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

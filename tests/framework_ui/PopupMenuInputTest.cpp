@@ -1,7 +1,7 @@
 #include "ComponentSnapshot.h"
+#include "EmbeddedResources.h"
 #include "InputTestSupport.h"
-
-#include <EmbeddedResources.h>
+#include "MenuWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 namespace
 {
 using framework_ui_test::FocusedWindow;
+using plaudix::test::menuItemIn;
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 using plaudix::test::XTestInput;
@@ -24,7 +25,7 @@ std::unique_ptr<juce::Drawable> icon(const char* svg, int size)
 
 // A menu with every kind of entry the options menu uses, shown as the window's controls show
 // theirs, then walked with the keys into its sub-menu.
-TEST(PopupMenuInputTest, MenusOpenInsideTheWindowWithTheDesignedItems)
+TEST(PopupMenuInputTest, MenusOpenInsideTheWindowAndTheKeysReachASubMenuPastWhatCannotBeChosen)
 {
     XTestInput input;
     ASSERT_TRUE(input.isAvailable()) << "no X display with the test extension";
@@ -67,8 +68,14 @@ TEST(PopupMenuInputTest, MenusOpenInsideTheWindowWithTheDesignedItems)
     ASSERT_EQ(menus.size(), 1);
     const auto* items = menus.getFirst();
     ASSERT_EQ(items->getNumChildComponents(), 10);
-    EXPECT_EQ(items->getChildComponent(1)->getHeight(), 24);
-    EXPECT_EQ(items->getChildComponent(4)->getHeight(), 2);
+    const auto* linear = menuItemIn(*items, "Linear");
+    ASSERT_NE(linear, nullptr);
+    EXPECT_EQ(linear->getHeight(), 24);
+    // The separator stands right after "Hard".
+    const auto* separator =
+        items->getChildComponent(items->getIndexOfChildComponent(menuItemIn(*items, "Hard")) + 1);
+    ASSERT_NE(separator, nullptr);
+    EXPECT_EQ(separator->getHeight(), 2);
 
     // Down skips the header, the disabled item and the separator: Linear, Soft, Export, Copy,
     // Window size; right opens the sub-menu on its first item.
@@ -84,7 +91,9 @@ TEST(PopupMenuInputTest, MenusOpenInsideTheWindowWithTheDesignedItems)
 
     // The highlighted item of the sub-menu sits on the darker panel grey.
     const auto* subMenu = window.openMenus()[1];
-    const auto first = subMenu->getChildComponent(0)->getBounds() + subMenu->getPosition();
+    const auto* hundred = menuItemIn(*subMenu, "100%");
+    ASSERT_NE(hundred, nullptr);
+    const auto first = hundred->getBounds() + subMenu->getPosition();
     EXPECT_EQ(picture.getPixelAt(first.getX() + 8, first.getY() + 5), juce::Colour(0xFFC6C6C6));
     // The menu's own panel is the light grey.
     const auto panel = menus.getFirst()->getBounds();

@@ -1,13 +1,13 @@
-#include <ComponentSnapshot.h>
-#include <ReferenceImages.h>
-#include <LoadingOverlay.h>
-#include <MouseEvents.h>
-#include <Recorders.h>
-#include <TavirBubble.h>
-#include <TavirLookAndFeelScope.h>
-#include <TavirTopBox.h>
-#include <TavirTopNotificationAmount.h>
-#include <WindowBackdrop.h>
+#include "ComponentSnapshot.h"
+#include "LoadingOverlay.h"
+#include "MouseEvents.h"
+#include "Recorders.h"
+#include "ReferenceImages.h"
+#include "TavirBubble.h"
+#include "TavirLookAndFeelScope.h"
+#include "TavirTopBox.h"
+#include "TavirTopNotificationAmount.h"
+#include "WindowBackdrop.h"
 
 #include <gtest/gtest.h>
 

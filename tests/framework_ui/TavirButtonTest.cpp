@@ -1,11 +1,10 @@
 #include "ComponentSnapshot.h"
-#include "MouseEvents.h"
 #include "ControlTestSupport.h"
+#include "EmbeddedResources.h"
+#include "MouseEvents.h"
 #include "ParameterHost.h"
-
-#include <EmbeddedResources.h>
-#include <TavirButton.h>
-#include <TavirLookAndFeel.h>
+#include "TavirButton.h"
+#include "TavirLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

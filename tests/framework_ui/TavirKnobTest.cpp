@@ -1,10 +1,9 @@
 #include "ComponentSnapshot.h"
 #include "ControlTestSupport.h"
+#include "EmbeddedResources.h"
 #include "ParameterHost.h"
-
-#include <EmbeddedResources.h>
-#include <TavirKnob.h>
-#include <TavirLookAndFeel.h>
+#include "TavirKnob.h"
+#include "TavirLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -281,7 +281,7 @@ int firstColumnWith(const juce::Image& image, juce::Colour colour, int tolerance
     return -1;
 }
 
-TEST(TavirLookAndFeelTest, ButtonsDrawTheirDesignedShapesAndText)
+TEST(TavirLookAndFeelTest, TogglesDrawARoundTickBeforeTheirTextAndTextButtonsKeepTheirTextColourWhenOn)
 {
     TickBoxProbe lookAndFeel;
     const juce::Colour text(TavirLookAndFeel::darkTextGrey);

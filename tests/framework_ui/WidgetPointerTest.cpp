@@ -1,9 +1,9 @@
-#include <AboutWindow.h>
-#include <DesktopLauncher.h>
-#include <MessagePump.h>
-#include <NotificationWindow.h>
-#include <TavirLookAndFeelScope.h>
-#include <XTestInput.h>
+#include "AboutWindow.h"
+#include "DesktopLauncher.h"
+#include "MessagePump.h"
+#include "NotificationWindow.h"
+#include "TavirLookAndFeelScope.h"
+#include "XTestInput.h"
 
 #include <gtest/gtest.h>
 

@@ -32,40 +32,6 @@ public:
     std::vector<juce::String> messages;
 };
 
-template <typename Type> Type* findChild(juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*>(child))
-            return found;
-        if (auto* deeper = findChild<Type>(*child))
-            return deeper;
-    }
-    return nullptr;
-}
-
-juce::FileChooserDialogBox* openChooser()
-{
-    auto* modal = juce::ModalComponentManager::getInstance();
-    for (int i = 0; i < modal->getNumModalComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(modal->getModalComponent(i)))
-            return box;
-    return nullptr;
-}
-
-juce::Button* findButton(juce::Component& parent, const juce::String& text)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (auto* button = dynamic_cast<juce::Button*>(child);
-            button != nullptr && button->getButtonText() == text)
-            return button;
-        if (auto* deeper = findButton(*child, text))
-            return deeper;
-    }
-    return nullptr;
-}
-
 class RefusedSampleInEditorTest : public plaudix::test::EditorFixture
 {
 protected:
@@ -106,15 +72,17 @@ TEST_F(RefusedSampleInEditorTest, CraftedWavsDroppedOrChosenAreRefusedWithAReaso
     const auto chosen = [&window](const juce::File& file)
     {
         buttonOf(window, "Load Custom Sample").triggerClick();
-        ASSERT_TRUE(pumpMessagesUntil([] { return openChooser() != nullptr; }, 5000));
-        auto* box = openChooser();
-        auto* browser = findChild<juce::FileBrowserComponent>(*box);
+        ASSERT_TRUE(
+            pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() != nullptr; }, 5000));
+        auto* box = openModal<juce::FileChooserDialogBox>();
+        auto* browser = findPart<juce::FileBrowserComponent>(*box);
         ASSERT_NE(browser, nullptr);
         browser->setRoot(file.getParentDirectory());
         browser->setFileName(file.getFileName());
         pumpMessagesFor(20);
-        findButton(*box, "Open")->triggerClick();
-        ASSERT_TRUE(pumpMessagesUntil([] { return openChooser() == nullptr; }, 5000));
+        findButtonWithText(*box, "Open")->triggerClick();
+        ASSERT_TRUE(
+            pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() == nullptr; }, 5000));
     };
     const std::pair<const char*, std::function<void(const juce::File&)>> routes[] = {{"dropped", dropped},
                                                                                      {"chosen", chosen}};

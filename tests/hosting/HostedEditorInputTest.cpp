@@ -14,6 +14,12 @@
 namespace
 {
 using plaudix::test::pumpMessagesFor;
+using plaudix::test::pumpMessagesUntil;
+
+// The plug-in reads the pointer and keys on an X connection of its own, which the host's loop
+// serves; what it made of them shows to the host only in its audio and state. Where no state can
+// say a step is through, the test gives the plug-in this long.
+constexpr int kPlugInTakesInputMs = 100;
 
 class HostedEditorInputTest : public HostedPluginTest
 {
@@ -32,18 +38,20 @@ protected:
         editor->setWantsKeyboardFocus(true);
         editor->toFront(true);
         editor->grabKeyboardFocus();
+        // The view's attachment and the focus hand-over happen inside the plug-in, out of sight.
         pumpMessagesFor(300);
     }
 
     void TearDown() override
     {
+        // The host's deferred calls on the embedded view run before the view goes.
         pumpMessagesFor(300);
         editor.reset();
         pumpMessagesFor(50);
         HostedPluginTest::TearDown();
     }
 
-    // A point of the plug-in's window, in its design coordinates (the editor opens at scale 1).
+    // A point of the plug-in's window, in its unscaled coordinates (the editor opens at scale 1).
     juce::Point<int> at(int x, int y) const { return editor->getScreenPosition() + juce::Point<int>(x, y); }
 
     void clickAt(juce::Point<int> screen,
@@ -53,9 +61,10 @@ protected:
         input.pressButton(button);
         input.releaseButton(button);
         input.sync();
-        pumpMessagesFor(100);
+        pumpMessagesFor(kPlugInTakesInputMs);
     }
 
+    // Keys into a menu of the plug-in's, which the host cannot see open: each is given its time.
     void keys(std::initializer_list<unsigned long> symbols)
     {
         for (const auto symbol : symbols)
@@ -63,7 +72,13 @@ protected:
             input.tapKey(symbol);
             pumpMessagesFor(60);
         }
-        pumpMessagesFor(200);
+    }
+
+    // The lock list of the plug-in's state once it reads expected, or what it reads after a wait.
+    juce::String lockTextOnceItIs(const juce::String& expected)
+    {
+        pumpMessagesUntil([&] { return lockText() == expected; }, 5000);
+        return lockText();
     }
 
     juce::String lockText()
@@ -88,14 +103,14 @@ TEST_F(HostedEditorInputTest, PadLocksAndRandomiserByRealInput)
     const auto gainKnob = at(550, 262);
     clickAt(gainKnob, plaudix::test::XTestInput::right);
     keys({XK_Down, XK_Down, XK_Right, XK_Return});
-    EXPECT_EQ(lockText(), "Gain|Bypass");
+    EXPECT_EQ(lockTextOnceItIs("Gain|Bypass"), "Gain|Bypass");
 
     // "Lock All" from the same menu, then the randomiser changes nothing.
     clickAt(gainKnob, plaudix::test::XTestInput::right);
     keys({XK_Down, XK_Down, XK_Right, XK_Down, XK_Return});
-    EXPECT_EQ(
-        lockText(),
-        "Tone Freq|Tone Gain|Decay|Source|Reverb|Repetitions Amount|Repetitions Rate|Randomness|Gain|Bypass");
+    const juce::String allLocked =
+        "Tone Freq|Tone Gain|Decay|Source|Reverb|Repetitions Amount|Repetitions Rate|Randomness|Gain|Bypass";
+    EXPECT_EQ(lockTextOnceItIs(allLocked), allLocked);
     juce::Array<float> before;
     for (auto* parameter : plugin->getInstance().getParameters())
         before.add(parameter->getValue());
@@ -106,12 +121,12 @@ TEST_F(HostedEditorInputTest, PadLocksAndRandomiserByRealInput)
     // "Unlock All", and the randomiser moves the knobs.
     clickAt(gainKnob, plaudix::test::XTestInput::right);
     keys({XK_Down, XK_Down, XK_Right, XK_Down, XK_Down, XK_Return});
-    EXPECT_EQ(lockText(), "Bypass");
+    EXPECT_EQ(lockTextOnceItIs("Bypass"), "Bypass");
     auto* decay = plugin->findParameterByName("Decay");
     ASSERT_NE(decay, nullptr);
     const float decayBefore = decay->getValue();
     clickAt(at(497, 22));
-    pumpMessagesFor(100);
+    pumpMessagesUntil([&] { return decay->getValue() != decayBefore; }, 5000);
     EXPECT_NE(decay->getValue(), decayBefore);
 }
 } // namespace

@@ -274,9 +274,9 @@ TEST_F(ValidationTest, EditorOpensAndClosesRepeatedlyWhilePlaying)
     first.reset();
     other.reset();
 }
-// The host shows the plug-in's own editor at its design size, keeps it while the host automates
+// The host shows the plug-in's own editor at 620 x 485, keeps it while the host automates
 // and plays (the editor's refresh runs meanwhile), and resizes it with the aspect ratio kept.
-TEST_F(ValidationTest, EditorIsThePlugInsOwnAtItsDesignSizeAndFollowsHostResizes)
+TEST_F(ValidationTest, EditorIsThePlugInsOwnAt620By485AndFollowsHostResizes)
 {
     if (!windowManagerAtomsCreated)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
@@ -304,7 +304,8 @@ TEST_F(ValidationTest, EditorIsThePlugInsOwnAtItsDesignSizeAndFollowsHostResizes
     }
 
     editor->setSize(930, 728);
-    plaudix::test::pumpMessagesFor(100);
+    plaudix::test::pumpMessagesUntil([&] { return editor->getWidth() == 930 && editor->getHeight() == 728; },
+                                     5000);
     EXPECT_EQ(editor->getWidth(), 930);
     EXPECT_EQ(editor->getHeight(), 728);
     // JUCE's host answers each resize of the embedded view with a deferred call on its embedding

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-// The laws on their own, without a processor: worked values from the design at the ends, the
-// thresholds and a point between.
+// The laws on their own, without a processor: values worked by hand at the ends, the thresholds
+// and a point between.
 namespace
 {
 namespace Laws = PlaudixParameterLaws;

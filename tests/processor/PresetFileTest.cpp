@@ -44,6 +44,12 @@ struct FileCase
     std::function<void(PlaudixProcessor&)> verify;
 };
 
+// The log names a case by its name and fixture, not by its bytes.
+void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.name << " (" << c.fixtureFile << ")";
+}
+
 class PresetFileCaseTest : public PresetFileTest, public testing::WithParamInterface<FileCase>
 {
 };
@@ -310,7 +316,7 @@ TEST_F(PresetFileTest, UnreadablePresetFileAppliesNothing)
 //==================================================================================================
 // The Init preset
 
-TEST_F(PresetFileTest, WithoutInitPresetEveryParameterStartsAtItsDesignDefault)
+TEST_F(PresetFileTest, WithoutInitPresetEveryParameterStartsAtAndResetsToItsFactoryDefault)
 {
     for (const auto& expected : kDefaults)
     {

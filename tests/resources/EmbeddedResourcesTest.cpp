@@ -58,7 +58,7 @@ class EmbeddedImage : public testing::TestWithParam<ImageCase>
 {
 };
 
-TEST_P(EmbeddedImage, DecodesToItsDesignedPixelSize)
+TEST_P(EmbeddedImage, DecodesToItsListedPixelSize)
 {
     const auto& c = GetParam();
     const auto image = juce::ImageFileFormat::loadFrom(c.data, size_t(c.size));

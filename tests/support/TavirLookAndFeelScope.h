@@ -1,6 +1,6 @@
 #pragma once
 
-#include <TavirLookAndFeel.h>
+#include "TavirLookAndFeel.h"
 
 namespace plaudix::test
 {

@@ -38,6 +38,23 @@ template <typename Type> Type& partOf(juce::Component& root, const std::function
     throw std::runtime_error(std::string("no ") + typeid(Type).name() + " in the window");
 }
 
+// A button by the text it shows, as a dialog's buttons (Open, Save, Cancel) are told apart; null
+// when there is none.
+inline juce::Button* findButtonWithText(juce::Component& root, const juce::String& text)
+{
+    return findPart<juce::Button>(root, [&](juce::Button& b) { return b.getButtonText() == text; });
+}
+
+// The open modal component of the given kind (a chooser's dialog, a message box), or null.
+template <typename Type> Type* openModal()
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modal->getNumModalComponents(); ++i)
+        if (auto* found = dynamic_cast<Type*>(modal->getModalComponent(i)))
+            return found;
+    return nullptr;
+}
+
 inline tavir::TavirKnob& knobOf(juce::Component& window, const juce::String& parameterName)
 {
     return partOf<tavir::TavirKnob>(window,

@@ -64,7 +64,11 @@ bool XTestInput::showOnDesktop(juce::Component& component, juce::Point<int> topL
     component.addToDesktop(0);
     component.setVisible(true);
     component.toFront(true);
+    return waitUntilViewable(component);
+}
 
+bool XTestInput::waitUntilViewable(juce::Component& component, int timeoutMs)
+{
     auto* peer = component.getPeer();
     if (peer == nullptr || display == nullptr)
         return false;
@@ -78,7 +82,7 @@ bool XTestInput::showOnDesktop(juce::Component& component, juce::Point<int> topL
             return XGetWindowAttributes(asDisplay(display), window, &attributes) != 0 &&
                    attributes.map_state == IsViewable;
         },
-        5000);
+        timeoutMs);
     sync();
     return viewable && component.isShowing();
 }

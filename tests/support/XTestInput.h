@@ -34,6 +34,9 @@ public:
     // Puts a component on the desktop as a borderless window at topLeft (screen pixels) and waits
     // until the server shows it.
     bool showOnDesktop(juce::Component& component, juce::Point<int> topLeft = {40, 40});
+    // Waits until the server shows the window a component is on (a dialog JUCE put on the desktop
+    // itself): only then do clicks at its place reach it.
+    bool waitUntilViewable(juce::Component& component, int timeoutMs = 5000);
 
     void moveTo(juce::Point<int> screenPosition);
     void moveTo(juce::Component& component, juce::Point<int> localPosition);

@@ -127,7 +127,7 @@ TEST(SharedDataTest, ConcurrentInstancesFindOneLoader)
         EXPECT_EQ(loader.get(), found.front().get());
 }
 
-TEST(SharedDataTest, DecodesTheSixImagesAtTheirDesignSizes)
+TEST(SharedDataTest, DecodesTheSixImagesAtTheirListedPixelSizes)
 {
     const auto images = SharedData::getShared()->getImages();
     for (const auto& c : imageCases)
