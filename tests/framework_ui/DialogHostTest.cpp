@@ -192,6 +192,10 @@ TEST(DialogColoursTest, FileSizesAndDatesAreLegibleInPlainAndSelectedRows)
     juce::FileListComponent list(contents);
     list.setLookAndFeel(&lookAndFeel);
 
+    // Between and below the rows the list lets the dialog's panel show through.
+    list.setSize(300, 200);
+    EXPECT_EQ(plaudix::test::snapshotOf(list).getPixelAt(150, 100).getAlpha(), 0);
+
     constexpr int width = 600, height = 22;
     // Columns as JUCE lays them out: name to 70 %, size to 80 %, then the date.
     const juce::Rectangle<int> sizeColumn(420, 0, 60, height);

@@ -1,3 +1,4 @@
+#include "ComponentSearch.h"
 #include "ComponentSnapshot.h"
 #include "EmbeddedResources.h"
 #include "InputTestSupport.h"
@@ -240,6 +241,25 @@ TEST_F(KnobInputTest, EditBoxAppliesTypedValuesInOneGestureAndClosesOnItsTimers)
     EXPECT_EQ(box()->editor.getText(), "50%");
     EXPECT_EQ(box()->editor.getHighlightedRegion(), juce::Range<int>(0, 3));
     EXPECT_TRUE(pumpMessagesUntil([&box] { return box()->getAlpha() > 0.94f; }, 3000)) << "no fade-in";
+
+    // With the focus in it the field still draws no frame over the bubble, and its caret is a
+    // grey between the text's and the field's.
+    {
+        auto& field = box()->editor;
+        juce::Image frame(juce::Image::ARGB, field.getWidth(), field.getHeight(), true);
+        {
+            juce::Graphics g(frame);
+            field.getLookAndFeel().drawTextEditorOutline(g, field.getWidth(), field.getHeight(), field);
+        }
+        EXPECT_EQ(
+            plaudix::test::countPixelsNear(frame, frame.getBounds(), juce::Colours::transparentBlack, 0),
+            frame.getWidth() * frame.getHeight());
+        auto* caret = plaudix::test::findPart<juce::CaretComponent>(field);
+        ASSERT_NE(caret, nullptr);
+        const auto caretImage = plaudix::test::snapshotOf(*caret);
+        EXPECT_EQ(caretImage.getPixelAt(caretImage.getWidth() / 2, caretImage.getHeight() / 2),
+                  juce::Colour(0xFF535353));
+    }
 
     // Return applies the parameter's reading of the text, shows the result selected, stays open.
     struct Typed

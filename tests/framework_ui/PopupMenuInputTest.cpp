@@ -98,6 +98,10 @@ TEST(PopupMenuInputTest, MenusOpenInsideTheWindowAndTheKeysReachASubMenuPastWhat
     // The menu's own panel is the light grey.
     const auto panel = menus.getFirst()->getBounds();
     EXPECT_EQ(picture.getPixelAt(panel.getX() + 3, panel.getCentreY()), juce::Colour(0xFFD2D2D2));
+    // Menus ask for a see-through window, so that on a desktop that composites windows their
+    // rounded corners show the window behind them. This display composites nothing, so JUCE makes
+    // every menu opaque here and no picture can tell.
+    EXPECT_EQ(window.lookAndFeel.findColour(juce::PopupMenu::backgroundColourId).getAlpha(), 0);
 
     input.tapKey(XK_Return);
     EXPECT_TRUE(pumpMessagesUntil([&chosen] { return chosen != -1; }, 3000));

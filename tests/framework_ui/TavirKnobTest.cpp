@@ -2,6 +2,7 @@
 #include "ControlTestSupport.h"
 #include "EmbeddedResources.h"
 #include "ParameterHost.h"
+#include "ReferenceImages.h"
 #include "TavirKnob.h"
 #include "TavirLookAndFeel.h"
 
@@ -363,13 +364,15 @@ TEST_F(TavirKnobTest, BubbleAndEditBoxSitCentredBelowTheKnob)
     EXPECT_EQ(knob.getEditBox()->getBounds(), juce::Rectangle<int>(41, 107, 80, 28));
     EXPECT_EQ(knob.getEditBox()->editor.getText(), "10%"); // the parameter's value, not the knob's
 
-    // Both jump to the end of their fades for the picture.
+    // Both jump to the end of their fades for the picture, the box set beside the bubble: the
+    // bubble's panel, value text and font, and the box's field showing the panel through it with
+    // its selected text.
     knob.getBubble()->animator.cancelAllAnimations(true);
     knob.getEditBox()->animator.cancelAllAnimations(true);
     knob.getEditBox()->setTopLeftPosition(knob.getEditBox()->getX() + 100, knob.getEditBox()->getY());
     EXPECT_GT(knob.getBubble()->getAlpha(), 0.94f);
-    plaudix::test::saveArtefact(plaudix::test::snapshotOf(owner, {20, 20, 220, 130}, 2.0f),
-                                "knob-bubble-and-edit-box");
+    EXPECT_TRUE(plaudix::test::matchesReference(plaudix::test::snapshotOf(owner, {20, 20, 220, 130}, 2.0f),
+                                                "knob-bubble-and-edit-box-2x"));
 
     // A knob narrower than the box: the 50-pixel box stays centred.
     knob.setBounds(40, 30, 40, 40);

@@ -1,77 +1,8 @@
 #include "ComponentSnapshot.h"
+#include "ReferenceImages.h"
 #include "TavirLookAndFeel.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-TEST(TavirLookAndFeelTest, ColourTableHoldsTheDesignedGreys)
-{
-    struct Case
-    {
-        int id;
-        juce::uint32 argb;
-    };
-    // Derived shades are given as the values they must come out at, not as the operations.
-    const Case cases[] = {
-        {juce::PopupMenu::backgroundColourId, 0x00000000},
-        {juce::PopupMenu::textColourId, 0xFF202020},
-        {juce::PopupMenu::highlightedBackgroundColourId, 0xFFD2D2D2},
-        {juce::PopupMenu::highlightedTextColourId, 0xFF151515},
-        {juce::PopupMenu::headerTextColourId, 0xFF202020},
-        {juce::Label::textColourId, 0xFF202020},
-        {juce::Label::textWhenEditingColourId, 0xFF202020},
-        {juce::ComboBox::textColourId, 0xFFD2D2D2},
-        {juce::ComboBox::arrowColourId, 0xFFD2D2D2},
-        {juce::BubbleComponent::backgroundColourId, 0xF2D2D2D2},
-        {juce::BubbleComponent::outlineColourId, 0x73969696},
-        {juce::TooltipWindow::backgroundColourId, 0xFFD2D2D2},
-        {juce::TooltipWindow::textColourId, 0xFF202020},
-        {juce::TextButton::buttonColourId, 0x80D2D2D2},
-        {juce::TextButton::buttonOnColourId, 0xFF3B3B3B},
-        {juce::TextButton::textColourOffId, 0xFF000000},
-        {juce::TextButton::textColourOnId, 0xFF202020},
-        {juce::ToggleButton::textColourId, 0xFF202020},
-        {juce::ToggleButton::tickColourId, 0xFF202020},
-        {juce::TextEditor::backgroundColourId, 0x00000000},
-        {juce::TextEditor::textColourId, 0xFF202020},
-        {juce::TextEditor::outlineColourId, 0x00000000},
-        {juce::TextEditor::focusedOutlineColourId, 0x00000000},
-        {juce::TextEditor::highlightColourId, 0xFFA1A1A1},
-        {juce::TextEditor::highlightedTextColourId, 0xFF181818},
-        {juce::CaretComponent::caretColourId, 0xFF535353},
-        {juce::ScrollBar::thumbColourId, 0xFFA1A1A1},
-        {juce::ListBox::backgroundColourId, 0x00000000},
-        {juce::ListBox::textColourId, 0xFF202020},
-        {juce::Slider::thumbColourId, 0xFF788593},
-        {juce::Slider::trackColourId, 0xFF35495E},
-        {juce::Slider::backgroundColourId, 0xFF18191A},
-    };
-
-    tavir::TavirLookAndFeel lookAndFeel;
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(juce::String::toHexString(c.id));
-        EXPECT_EQ(lookAndFeel.findColour(c.id).getARGB(), c.argb);
-    }
-}
-
-TEST(TavirLookAndFeelTest, UnlistedColoursKeepTheDarkV4Scheme)
-{
-    tavir::TavirLookAndFeel lookAndFeel;
-    juce::LookAndFeel_V4 reference;
-
-    const int ids[] = {juce::ResizableWindow::backgroundColourId, juce::TextEditor::shadowColourId,
-                       juce::TooltipWindow::outlineColourId, juce::ComboBox::backgroundColourId};
-
-    for (const auto id : ids)
-        EXPECT_EQ(lookAndFeel.findColour(id), reference.findColour(id)) << juce::String::toHexString(id);
-
-    EXPECT_FLOAT_EQ(lookAndFeel.menuHighlightDarken, 0.06f);
-    EXPECT_FLOAT_EQ(lookAndFeel.menuOpacity, 1.0f);
-}
-} // namespace
 
 namespace
 {
@@ -83,43 +14,28 @@ bool isOpenSans(const juce::Font& font, const char* style)
     return face != nullptr && face->getName() == "Open Sans" && face->getStyle() == style;
 }
 
-TEST(TavirLookAndFeelTest, MetricsAndFontsFollowTheDesign)
+// A scroll bar over a long list (the news panel's, a chooser's) keeps a thumb a person can grab:
+// never shorter than twice the bar is thick. It is drawn 1 pixel inside its place, and the
+// rounded ends soften one pixel more at each end.
+TEST(TavirLookAndFeelTest, ScrollBarThumbsStayTwiceAsLongAsTheBarIsThick)
 {
     TavirLookAndFeel lookAndFeel;
-
-    juce::ScrollBar scrollBar(true);
-    scrollBar.setSize(10, 200);
-    EXPECT_EQ(lookAndFeel.getMinimumScrollbarThumbSize(scrollBar), 20);
-    scrollBar.setSize(300, 7);
-    EXPECT_EQ(lookAndFeel.getMinimumScrollbarThumbSize(scrollBar), 14);
-    EXPECT_EQ(lookAndFeel.getDefaultMenuBarHeight(), 24);
-    EXPECT_EQ(lookAndFeel.getPopupMenuBorderSize(), 2);
-
-    juce::TextButton textButton("text");
-    juce::ComboBox comboBox;
-    juce::Slider slider;
-    struct Case
+    for (const bool vertical : {true, false})
     {
-        const char* what;
-        juce::Font font;
-        const char* style; // nullptr: not OpenSans
-        float height, kerning;
-    };
-    const Case cases[] = {
-        {"menu", lookAndFeel.getPopupMenuFont(), "Regular", 16.0f, 0.01f},
-        {"text button", lookAndFeel.getTextButtonFont(textButton, 90), "Regular", 16.0f, 0.0f},
-        {"combo box", lookAndFeel.getComboBoxFont(comboBox), "Regular", 14.0f, 0.01f},
-        {"slider popup", lookAndFeel.getSliderPopupFont(slider), nullptr, 14.0f, 0.01f},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        if (c.style != nullptr)
-        {
-            EXPECT_TRUE(isOpenSans(c.font, c.style)) << c.font.getTypefaceName();
-        }
-        EXPECT_FLOAT_EQ(c.font.getHeight(), c.height);
-        EXPECT_FLOAT_EQ(c.font.getExtraKerningFactor(), c.kerning);
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        juce::ScrollBar bar(vertical);
+        bar.setLookAndFeel(&lookAndFeel);
+        const int thickness = vertical ? 10 : 7;
+        vertical ? bar.setSize(thickness, 200) : bar.setSize(300, thickness);
+        bar.setRangeLimits(0.0, 100000.0);
+        bar.setCurrentRange(0.0, 1.0);
+
+        const auto image = plaudix::test::snapshotOf(bar);
+        const juce::Colour thumb(0xFFA1A1A1);
+        const auto along = vertical ? juce::Rectangle<int>(thickness / 2, 0, 1, image.getHeight())
+                                    : juce::Rectangle<int>(0, thickness / 2, image.getWidth(), 1);
+        EXPECT_EQ(plaudix::test::countPixelsNear(image, along, thumb, 4), 2 * thickness - 4);
+        bar.setLookAndFeel(nullptr);
     }
 }
 
@@ -217,6 +133,7 @@ TEST(TavirLookAndFeelTest, ComboBoxTextFillsTheBoxAndItsMenuMatchesIt)
     box.addItem("one", 1);
     box.setSelectedId(1);
     const auto options = lookAndFeel.getOptionsForComboBoxPopupMenu(box, label);
+    EXPECT_FLOAT_EQ(label.getFont().getExtraKerningFactor(), 0.01f);
     EXPECT_EQ(options.getTargetComponent(), &box);
     EXPECT_EQ(options.getMinimumWidth(), 180);
     EXPECT_EQ(options.getMaximumNumColumns(), 1);
@@ -333,6 +250,21 @@ TEST(TavirLookAndFeelTest, TogglesDrawARoundTickBeforeTheirTextAndTextButtonsKee
         EXPECT_TRUE(plaudix::test::coloursNear(darkest(flat, {30, 6, 60, 20}), text, 12));
         // Rounded corners: the very corner stays clear of the fill.
         EXPECT_LT(image.getPixelAt(0, 0).getAlpha(), 60);
+        if (!on)
+        {
+            // A dialog's button: the light panel grey at half strength (less a tenth), which on
+            // white comes out at 235.
+            EXPECT_TRUE(plaudix::test::coloursNear(flat.getPixelAt(10, 16), juce::Colour(0xFFEBEBEB), 2))
+                << flat.getPixelAt(10, 16).toDisplayString(true);
+            // As a dialog shows it on its panel: outline, corners, and its text's face and size.
+            juce::Image onPanel(juce::Image::ARGB, 4 * button.getWidth(), 4 * button.getHeight(), true);
+            {
+                juce::Graphics g(onPanel);
+                g.fillAll(lookAndFeel.findColour(juce::AlertWindow::backgroundColourId));
+                g.drawImageAt(plaudix::test::snapshotOf(button, 4.0f), 0, 0);
+            }
+            EXPECT_TRUE(plaudix::test::matchesReference(onPanel, "dialog-button-4x"));
+        }
     }
     button.setLookAndFeel(nullptr);
 }

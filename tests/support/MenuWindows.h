@@ -44,7 +44,8 @@ inline juce::uint32 menuSeenOpenNow()
 // Runs messages until a menu seen open at seenOpen takes clicks (JUCE's own clock).
 inline void waitUntilMenuTakesClicks(juce::uint32 seenOpen)
 {
-    pumpMessagesUntil([seenOpen] { return juce::Time::getMillisecondCounter() > seenOpen + kMenuIgnoresClicksMs; },
+    pumpMessagesUntil([seenOpen]
+                      { return juce::Time::getMillisecondCounter() > seenOpen + kMenuIgnoresClicksMs; },
                       static_cast<int>(kMenuIgnoresClicksMs) * 4);
 }
 } // namespace plaudix::test
