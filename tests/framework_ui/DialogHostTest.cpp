@@ -92,6 +92,55 @@ TEST(X11ErrorFilterTest, BadWindowOnThePluginsConnectionNeverReachesTheHostsHand
     XCloseDisplay(hostDisplay);
 }
 
+// A processor made before JUCE connected to the X server holds a scope that could install nothing;
+// the editor's scope installs the filter, and the processor's keeps it after the editor goes.
+TEST(X11ErrorFilterTest, ScopeThatFoundNoConnectionLeavesTheInstallToTheNext)
+{
+    ASSERT_EQ(juce::XWindowSystem::getInstanceWithoutCreating(), nullptr)
+        << "JUCE connects on first use; the case needs a process of its own";
+    const auto hostHandler = XSetErrorHandler(recordError);
+    {
+        const tavir::X11ErrorFilter::Scope processor;
+        EXPECT_FALSE(tavir::X11ErrorFilter::isInstalled());
+        ASSERT_NE(juce::XWindowSystem::getInstance()->getDisplay(), nullptr);
+        {
+            const tavir::X11ErrorFilter::Scope editor;
+            EXPECT_TRUE(tavir::X11ErrorFilter::isInstalled());
+        }
+        EXPECT_TRUE(tavir::X11ErrorFilter::isInstalled()) << "the processor's scope holds it";
+    }
+    EXPECT_FALSE(tavir::X11ErrorFilter::isInstalled());
+    EXPECT_EQ(XSetErrorHandler(hostHandler), recordError);
+}
+
+// An error reaches a handler only when the connection is next read: one of a request made under
+// the last scope (here still in Xlib's buffer) must still meet the filter, however late the
+// connection is read.
+TEST(X11ErrorFilterTest, ErrorOfARequestMadeUnderTheLastScopeNeverReachesTheHostsHandler)
+{
+    auto* juceDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+    ASSERT_NE(juceDisplay, nullptr);
+    auto* hostDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(hostDisplay, nullptr);
+    const auto hostHandler = XSetErrorHandler(recordError);
+    recorded = {};
+    const auto gone = makeGoneWindow(hostDisplay);
+
+    {
+        const tavir::X11ErrorFilter::Scope last;
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        XMapWindow(juceDisplay, gone);
+    }
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        XSync(juceDisplay, False);
+    }
+    EXPECT_EQ(recorded.count, 0);
+
+    XSetErrorHandler(hostHandler);
+    XCloseDisplay(hostDisplay);
+}
+
 //==================================================================================================
 // Scale
 

@@ -130,7 +130,8 @@ TEST_F(LifecycleTest, RemovalDuringAHangingNewsRequestReturnsAtOnce)
         const auto start = std::chrono::steady_clock::now();
         processor.reset();
         // Far below the request's timeout; the server still holds the connection all this time.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 5000);
         return;
     }
     FAIL() << "no instance asked for the news";
