@@ -38,7 +38,8 @@ public:
     void resized() override;
     void timerCallback() override;
 
-    // Before the window, so that it outlasts the window's menus and dialogs.
+    // Before the window, so that it outlasts the window's menus and dialogs; installs the filter
+    // where the processor was made before JUCE connected to the X server.
     const tavir::X11ErrorFilter::Scope xErrors;
     std::unique_ptr<PlaudixPluginWindow> window;
     PlaudixProcessor& processor;

@@ -53,6 +53,7 @@ PluginNotifications::PluginNotifications(const juce::String& productIdToUse,
 
 PluginNotifications::~PluginNotifications()
 {
+    cancelRequest();
     stopThread(-1);
 }
 
@@ -98,18 +99,45 @@ void PluginNotifications::checkForUpdates()
     startThread();
 }
 
+juce::WebInputStream* PluginNotifications::openRequest()
+{
+    // A POST, so that any query parameters of the address travel in its body.
+    auto stream = std::make_unique<juce::WebInputStream>(juce::URL(getRequestAddress()), true);
+    stream->withConnectionTimeout(requestTimeoutMs).withNumRedirectsToFollow(maxRedirects);
+
+    const juce::ScopedLock lock(requestLock);
+    // Checked under the lock that cancelRequest takes after raising the flag: either the request
+    // is never made, or it is there to be cancelled.
+    if (threadShouldExit())
+        return nullptr;
+    request = std::move(stream);
+    return request.get();
+}
+
+void PluginNotifications::closeRequest()
+{
+    const juce::ScopedLock lock(requestLock);
+    request.reset();
+}
+
+void PluginNotifications::cancelRequest()
+{
+    signalThreadShouldExit();
+    const juce::ScopedLock lock(requestLock);
+    if (request != nullptr)
+        request->cancel();
+}
+
 void PluginNotifications::run()
 {
-    const juce::URL url(getRequestAddress());
-    const auto options = juce::URL::InputStreamOptions(juce::URL::ParameterHandling::inPostData)
-                             .withConnectionTimeoutMs(requestTimeoutMs);
-    const auto stream = url.createInputStream(options);
-
-    if (threadShouldExit() || stream == nullptr)
+    auto* stream = openRequest();
+    if (stream == nullptr)
         return;
 
     juce::String reply;
-    const auto accepted = readReply(*stream, reply);
+    const auto connected = stream->connect(nullptr) && !stream->isError();
+    const auto accepted = connected && !threadShouldExit() && readReply(*stream, reply);
+    closeRequest();
 
     if (threadShouldExit() || !accepted || reply.containsIgnoreCase(rejectedReplyWord))
         return;

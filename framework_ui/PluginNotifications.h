@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 namespace tavir
 {
 // The news feed: tells the user when a newer version exists. Reads the cached reply at once when
@@ -23,12 +25,14 @@ public:
 
     static constexpr double maxCacheAgeHours = 36.0;
     static constexpr int requestTimeoutMs = 20000;
+    static constexpr int maxRedirects = 5;
     static constexpr size_t maxReplyBytes = 1 << 20;
 
     // feedAddressForTests replaces the built-in base address of the feed service; the product id
     // and ".mvn" follow it. Leave it empty outside tests.
     explicit PluginNotifications(const juce::String& productIdToUse,
                                  const juce::String& feedAddressForTests = {});
+    // Cancels a request in progress, then waits for the thread without a time limit.
     ~PluginNotifications() override;
 
     void checkForUpdates();
@@ -48,6 +52,10 @@ public:
 private:
     static bool isNewerVersion(const juce::String& candidate, const juce::String& current);
     juce::String getRequestAddress() const;
+    // The request as the thread's own, where the thread is not asked to exit yet; else null.
+    juce::WebInputStream* openRequest();
+    void closeRequest();
+    void cancelRequest();
 
     const juce::String productId;
     const juce::String feedAddressOverride;
@@ -55,6 +63,10 @@ private:
     GlobalSettings settings;
     juce::Array<NotificationRecord> records;
     mutable juce::CriticalSection recordsLock;
+    // The request in progress. Its connect and reads wait for the server up to the timeout (which
+    // curl also takes as its low-speed limit) and see no exit flag: stopping cancels it instead.
+    std::unique_ptr<juce::WebInputStream> request;
+    juce::CriticalSection requestLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginNotifications)
 };

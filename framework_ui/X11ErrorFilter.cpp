@@ -4,18 +4,31 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <dlfcn.h>
+#include <mutex>
 
 namespace tavir
 {
 namespace
 {
 using ErrorHandler = int (*)(::Display*, XErrorEvent*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 
 // Read by the handler on whichever thread made the failing request.
 std::atomic<ErrorHandler> previousHandler{nullptr};
+// Null while nothing is filtered: once JUCE closes its connection, the same address may be given
+// to a connection of the host's.
 std::atomic<::Display*> filteredDisplay{nullptr};
+
+// Scopes come and go on the message thread, processors wherever the host makes them.
+std::mutex stateLock;
 int numScopes = 0;
-bool installed = false;
+// Whether filterErrors is in the process's chain of handlers (not necessarily at its head).
+bool linked = false;
+// A reference of our own to Xlib: JUCE drops its X functions with its window system, which can
+// go before the last processor does, and the filter must still be taken out then.
+void* xlib = nullptr;
+SetErrorHandler setErrorHandler = nullptr;
 
 int filterErrors(::Display* display, XErrorEvent* event)
 {
@@ -26,52 +39,117 @@ int filterErrors(::Display* display, XErrorEvent* event)
     return 0;
 }
 
-juce::X11Symbols* symbols()
+::Display* juceDisplay()
 {
-    // Without a display JUCE has loaded no X functions, and there is nothing to filter.
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
-        return nullptr;
-    return juce::X11Symbols::getInstance();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
+bool openXlib()
+{
+    if (setErrorHandler != nullptr)
+        return true;
+    xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (xlib == nullptr)
+        return false;
+    setErrorHandler = reinterpret_cast<SetErrorHandler>(::dlsym(xlib, "XSetErrorHandler"));
+    if (setErrorHandler != nullptr)
+        return true;
+    ::dlclose(xlib);
+    xlib = nullptr;
+    return false;
+}
+
+void closeXlib()
+{
+    setErrorHandler = nullptr;
+    ::dlclose(xlib);
+    xlib = nullptr;
+}
+
+// Filters JUCE's current connection (it opens a new one when the plug-in is used again after its
+// last instance went), linking the filter in where it is not in the chain yet.
+void arm()
+{
+    auto* display = juceDisplay();
+    if (display == nullptr)
+        return;
+    filteredDisplay = display;
+    if (linked || !openXlib())
+        return;
+    previousHandler = setErrorHandler(filterErrors);
+    linked = true;
+}
+
+// Errors arrive asynchronously: those of requests already made reach a handler only when the
+// connection is next read. Waiting for the server's answers to all of them lets them meet the
+// filter. JUCE makes its X requests under the message manager's lock (its VST3 wrapper takes it on
+// the host's thread too), so this takes it as well.
+void waitForAnswersOnJuceConnection()
+{
+    auto* display = juceDisplay();
+    if (display == nullptr || display != filteredDisplay.load())
+        return;
+    const juce::MessageManagerLock messageLock;
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+    juce::X11Symbols::getInstance()->xSync(display, False);
+}
+
+// A handler installed over the filter may pass errors on to it at any later time, and taking the
+// filter out from under it would need that handler's cooperation. So the filter stays, passing
+// every error on, and the module that holds its code is never unloaded.
+void keepThisModuleLoaded()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&filterErrors), &info) != 0 && info.dli_fname != nullptr)
+        ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+void unlink()
+{
+    filteredDisplay = nullptr;
+    if (!linked)
+        return;
+    // Xlib has no getter: swapping tells which handler is current, and puts a later one back.
+    const auto current = setErrorHandler(previousHandler.load());
+    if (current == filterErrors)
+    {
+        linked = false;
+        closeXlib();
+        return;
+    }
+    setErrorHandler(current);
+    keepThisModuleLoaded();
 }
 } // namespace
 
 X11ErrorFilter::Scope::Scope()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-    if (numScopes++ > 0)
-        return;
-    auto* x = symbols();
-    if (x == nullptr)
-        return;
-    // JUCE opens a new connection when a plug-in is used again after its last instance closed.
-    filteredDisplay = juce::XWindowSystem::getInstanceWithoutCreating()->getDisplay();
-    if (installed)
-        return;
-    previousHandler = x->xSetErrorHandler(filterErrors);
-    installed = true;
+    const std::lock_guard<std::mutex> lock(stateLock);
+    ++numScopes;
+    arm();
 }
 
 X11ErrorFilter::Scope::~Scope()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-    if (--numScopes > 0 || !installed)
-        return;
-    auto* x = symbols();
-    if (x == nullptr)
-        return;
-    // Xlib has no getter: swapping tells which handler is current, and puts a later one back.
-    const auto current = x->xSetErrorHandler(previousHandler.load());
-    if (current != filterErrors)
     {
-        x->xSetErrorHandler(current);
-        return;
+        const std::lock_guard<std::mutex> lock(stateLock);
+        if (numScopes > 1)
+        {
+            --numScopes;
+            return;
+        }
     }
-    installed = false;
+    // Outside the state lock: the message thread may want it to open a Scope meanwhile.
+    waitForAnswersOnJuceConnection();
+    const std::lock_guard<std::mutex> lock(stateLock);
+    if (--numScopes == 0)
+        unlink();
 }
 
 bool X11ErrorFilter::isInstalled()
 {
-    return installed;
+    const std::lock_guard<std::mutex> lock(stateLock);
+    return linked && filteredDisplay.load() != nullptr;
 }
 } // namespace tavir

@@ -13,6 +13,7 @@
 #include "TavirParameterBool.h"
 #include "TavirParameterFloat.h"
 #include "TavirProcessor.h"
+#include "X11ErrorFilter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,6 +27,11 @@
 // by ten host parameters and a few playing options. The thread renders WAV exports offline.
 class PlaudixProcessor : public TavirProcessor, public juce::Thread
 {
+    // First, so that it is held until every member has gone. A processor outlives its editors,
+    // and JUCE's wrapper destroys its own window after the editor: X errors of that teardown (the
+    // host may have destroyed the window already) must not reach the host.
+    const tavir::X11ErrorFilter::Scope xErrors;
+
 public:
     static constexpr int kNumRows = 7;
     static constexpr int kNumRepetitionRows = PlaudixParameterLaws::kNumRepetitionLayers;

@@ -24,6 +24,8 @@ struct RecordedErrors
 };
 RecordedErrors recorded;
 
+using ErrorHandler = int (*)(::Display*, XErrorEvent*);
+
 int recordError(::Display*, XErrorEvent* event)
 {
     ++recorded.count;
@@ -49,16 +51,32 @@ void queryTree(::Display* display, ::Window window)
     XSync(display, False);
 }
 
+// The host's side: a connection of its own, a window on it that is already gone, and its error
+// handler (which in a GTK host ends the process), recording into a fresh count until the end.
+struct Host
+{
+    Host() : handlerBefore(XSetErrorHandler(recordError)) { recorded = {}; }
+    ~Host()
+    {
+        XSetErrorHandler(handlerBefore);
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    const ErrorHandler handlerBefore;
+    ::Display* const display = XOpenDisplay(nullptr);
+    const ::Window gone = display != nullptr ? makeGoneWindow(display) : 0;
+};
+
 TEST(X11ErrorFilterTest, BadWindowOnThePluginsConnectionNeverReachesTheHostsHandler)
 {
     auto* juceDisplay = juce::XWindowSystem::getInstance()->getDisplay();
     ASSERT_NE(juceDisplay, nullptr);
-    auto* hostDisplay = XOpenDisplay(nullptr);
-    ASSERT_NE(hostDisplay, nullptr);
-    // The host's handler, which in a GTK host ends the process.
-    const auto hostHandler = XSetErrorHandler(recordError);
-    recorded = {};
-    const auto gone = makeGoneWindow(hostDisplay);
+    const Host host;
+    ASSERT_NE(host.display, nullptr);
+    const auto gone = host.gone;
 
     {
         const tavir::X11ErrorFilter::Scope editorOpen;
@@ -76,7 +94,7 @@ TEST(X11ErrorFilterTest, BadWindowOnThePluginsConnectionNeverReachesTheHostsHand
         }
         EXPECT_EQ(recorded.count, 0);
 
-        queryTree(hostDisplay, gone);
+        queryTree(host.display, gone);
         EXPECT_EQ(recorded.count, 1) << "the host's own errors still go to the host";
         EXPECT_EQ(recorded.lastRequest, X_QueryTree);
     }
@@ -87,9 +105,50 @@ TEST(X11ErrorFilterTest, BadWindowOnThePluginsConnectionNeverReachesTheHostsHand
         queryTree(juceDisplay, gone);
     }
     EXPECT_EQ(recorded.count, 2) << "the host's handler is back once the last scope ends";
+}
 
-    XSetErrorHandler(hostHandler);
-    XCloseDisplay(hostDisplay);
+// A processor made before JUCE connected to the X server holds a scope that could install nothing;
+// the editor's scope installs the filter, and the processor's keeps it after the editor goes.
+TEST(X11ErrorFilterTest, ScopeThatFoundNoConnectionLeavesTheInstallToTheNext)
+{
+    ASSERT_EQ(juce::XWindowSystem::getInstanceWithoutCreating(), nullptr)
+        << "JUCE connects on first use; the case needs a process of its own";
+    const Host host;
+    {
+        const tavir::X11ErrorFilter::Scope processor;
+        EXPECT_FALSE(tavir::X11ErrorFilter::isInstalled());
+        ASSERT_NE(juce::XWindowSystem::getInstance()->getDisplay(), nullptr);
+        {
+            const tavir::X11ErrorFilter::Scope editor;
+            EXPECT_TRUE(tavir::X11ErrorFilter::isInstalled());
+        }
+        EXPECT_TRUE(tavir::X11ErrorFilter::isInstalled()) << "the processor's scope holds it";
+    }
+    EXPECT_FALSE(tavir::X11ErrorFilter::isInstalled());
+    const auto current = XSetErrorHandler(recordError);
+    EXPECT_EQ(current, recordError);
+}
+
+// An error reaches a handler only when the connection is next read: one of a request made under
+// the last scope (here still in Xlib's buffer) must still meet the filter, however late the
+// connection is read.
+TEST(X11ErrorFilterTest, ErrorOfARequestMadeUnderTheLastScopeNeverReachesTheHostsHandler)
+{
+    auto* juceDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+    ASSERT_NE(juceDisplay, nullptr);
+    const Host host;
+    ASSERT_NE(host.display, nullptr);
+
+    {
+        const tavir::X11ErrorFilter::Scope last;
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        XMapWindow(juceDisplay, host.gone);
+    }
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        XSync(juceDisplay, False);
+    }
+    EXPECT_EQ(recorded.count, 0);
 }
 
 //==================================================================================================

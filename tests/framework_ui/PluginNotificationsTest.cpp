@@ -1,4 +1,5 @@
 #include "LoopbackHttpServer.h"
+#include "ScopedEnvironmentVariable.h"
 
 #include "DataFolders.h"
 #include "GlobalSettings.h"
@@ -25,27 +26,6 @@ juce::String feedReply(const juce::String& version, const juce::String& tag = "n
            "\" tag=\"" + tag + "\"/>\n";
 }
 
-// Keeps curl away from any proxy the environment names, so requests reach the loopback server.
-class NoProxyForLoopback
-{
-public:
-    NoProxyForLoopback() : saved(std::getenv("no_proxy") != nullptr ? std::getenv("no_proxy") : "")
-    {
-        ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-    }
-
-    ~NoProxyForLoopback()
-    {
-        if (saved.empty())
-            ::unsetenv("no_proxy");
-        else
-            ::setenv("no_proxy", saved.c_str(), 1);
-    }
-
-private:
-    std::string saved;
-};
-
 class PluginNotificationsTest : public ::testing::Test
 {
 protected:
@@ -61,7 +41,8 @@ protected:
     static void finish(PluginNotifications& feed) { ASSERT_TRUE(feed.waitForThreadToExit(threadWaitMs)); }
 
     plaudix::test::TempDataFolder data;
-    NoProxyForLoopback noProxy;
+    // Keeps curl away from any proxy the environment names, so requests reach the loopback server.
+    plaudix::test::ScopedEnvironmentVariable noProxy{"no_proxy", "127.0.0.1,localhost"};
     tavir::GlobalSettings settings;
 };
 
@@ -285,7 +266,9 @@ TEST_F(PluginNotificationsTest, SwitchedOffFeedSendsNothingAndCreatesNoCache)
     EXPECT_FALSE(cacheFile().exists());
 }
 
-TEST_F(PluginNotificationsTest, DestructionDuringAHangingRequestReturnsOnceTheServerCloses)
+// A host removes the plug-in on its own thread, which waits for the feed: a server that takes the
+// request and never answers must not hold it until the request's timeout.
+TEST_F(PluginNotificationsTest, DestructionDuringAHangingRequestCancelsItAtOnce)
 {
     LoopbackHttpServer server(LoopbackHttpServer::Behaviour::hold);
     ASSERT_TRUE(server.isListening());
@@ -295,10 +278,10 @@ TEST_F(PluginNotificationsTest, DestructionDuringAHangingRequestReturnsOnceTheSe
     ASSERT_TRUE(server.waitForRequests(1));
 
     auto destroyed = std::async(std::launch::async, [&feed] { feed.reset(); });
-    EXPECT_EQ(destroyed.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
-
+    // Far below the request's timeout; the server still holds the connection all this time.
+    EXPECT_EQ(destroyed.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     server.releaseHeldConnection();
-    EXPECT_EQ(destroyed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    destroyed.wait();
     EXPECT_EQ(cacheFile().getSize(), 0);
 }
 

@@ -1,5 +1,10 @@
 #include "DataFolders.h"
+#include "LoopbackHttpServer.h"
 #include "ProcessorTestSupport.h"
+#include "ScopedEnvironmentVariable.h"
+#include "SettingsKeys.h"
+
+#include <chrono>
 
 namespace
 {
@@ -94,6 +99,42 @@ TEST_F(LifecycleTest, TwoProcessorsShareImagesAndSurviveEitherDestructionOrder)
         EXPECT_EQ(survivor->sharedData.use_count(), 1);
         EXPECT_GT(peakOf(render(*survivor, 20, noteOn(60))), 0.01f);
     }
+}
+
+// A host waits while it removes an instance, also one it only scanned. The news request that
+// starts with the instance (on half of them) is cancelled, not waited for until it times out.
+TEST_F(LifecycleTest, RemovalDuringAHangingNewsRequestReturnsAtOnce)
+{
+    using plaudix::test::LoopbackHttpServer;
+    using plaudix::test::ScopedEnvironmentVariable;
+    LoopbackHttpServer server(LoopbackHttpServer::Behaviour::hold);
+    ASSERT_TRUE(server.isListening());
+    // curl takes its proxy from the environment: the request for the feed's own address goes to
+    // the loopback server, which takes it and never answers. Nothing leaves the machine.
+    const ScopedEnvironmentVariable proxy{"https_proxy", server.getBaseAddress().toStdString()};
+    const ScopedEnvironmentVariable upperCaseProxy{"HTTPS_PROXY", std::nullopt};
+    const ScopedEnvironmentVariable noProxy{"no_proxy", std::nullopt};
+    const ScopedEnvironmentVariable upperCaseNoProxy{"NO_PROXY", std::nullopt};
+    tavir::GlobalSettings maker;
+    maker.loadMakerSettings(true);
+    maker.setMakerInt(tavir::SettingsKeys::newsFeedEnabled, 1, true);
+
+    // A coin decides whether an instance asks; twenty instances that all skip it are one in a million.
+    for (int instance = 0; instance < 20; ++instance)
+    {
+        auto processor = createProcessor();
+        if (!processor->notifications.isThreadRunning())
+            continue;
+        ASSERT_TRUE(server.waitForRequests(1));
+
+        const auto start = std::chrono::steady_clock::now();
+        processor.reset();
+        // Far below the request's timeout; the server still holds the connection all this time.
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 5000);
+        return;
+    }
+    FAIL() << "no instance asked for the news";
 }
 
 TEST_F(LifecycleTest, SetBypassSilencesTheNextBlockAndResumesAtOnce)
