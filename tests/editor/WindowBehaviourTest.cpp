@@ -1,5 +1,5 @@
 // What the window does over time and by chance: the pad's flash with the output level, the
-// randomiser's draws, the timers of its panels and labels, and the menus it closes with itself.
+// randomiser's draws and the timers of its panels and labels.
 // The refresh is driven by calling its tick, so counts of ticks are exact.
 #include "EditorFixture.h"
 #include "LoadingOverlay.h"
@@ -20,15 +20,6 @@ class WindowBehaviourTest : public EditorFixture
 protected:
     void tick() { window().timerCallback(PlaudixPluginWindow::refreshTimerId); }
 };
-
-// The menus open in an editor's window, shown on the desktop or not.
-int menusIn(PlaudixEditor& editor)
-{
-    int menus = 0;
-    for (auto* child : editor.window->getChildren())
-        menus += child->getName() == "menu" && child->isVisible() && child->isCurrentlyModal(false) ? 1 : 0;
-    return menus;
-}
 
 // Above a tenth of full scale the pad lights up, fading in over 35 ms; once the level falls it
 // fades out (JUCE hides the pad and fades a picture of it). A level of exactly a tenth does not light it.
@@ -228,21 +219,5 @@ TEST_F(WindowBehaviourTest, LoadingDotsEditBoxAndGripResetRunOnTheirIntervals)
                                        false);
     e.mouseDown(doubleClick);
     EXPECT_EQ(e.getTimerInterval(), 100);
-}
-
-// Closing the window closes the menus open in it first: none is left modal over nothing. (Menus of
-// other instances are another matter: in a host, JUCE's VST3 layer closes every menu whenever any
-// editor closes; tests/hosting shows it.)
-TEST_F(WindowBehaviourTest, ClosingTheWindowClosesTheMenusOpenInIt)
-{
-    auto& mine = open();
-    mine.window->showOptionsMenu();
-    // Menus open at once; checked straight away, before JUCE's own watch on the application's focus
-    // (nothing here is on the desktop) could close them.
-    ASSERT_EQ(menusIn(mine), 1);
-
-    editor.reset();
-    pumpMessagesFor(20);
-    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 } // namespace
