@@ -2,6 +2,8 @@
 
 #include "TavirLookAndFeel.h"
 
+#include <cmath>
+
 namespace
 {
 namespace Layout = WindowLayout;
@@ -61,11 +63,6 @@ void CustomSampleArea::build(const juce::Image& buttonOff, const juce::Image& bu
     sampleLabel.setBounds(Layout::kSampleLabel - getPosition());
 }
 
-juce::Rectangle<int> CustomSampleArea::getLoadButtonBoundsInWindow() const
-{
-    return loadButton.getBounds() + getPosition();
-}
-
 void CustomSampleArea::scanFolder(const juce::String& folder)
 {
     files.clear();
@@ -120,7 +117,13 @@ void CustomSampleArea::refresh()
 
 void CustomSampleArea::centreLabel()
 {
-    const int width = sampleLabel.getFont().getStringWidth(sampleLabel.getText());
+    // The label draws its text inside its border and shortens a text that does not fit there: it
+    // squeezes it, or cuts it to "..." when squeezing is not enough, which a short name always
+    // was in a label only as wide as the text.
+    auto& look = sampleLabel.getLookAndFeel();
+    const float textWidth = look.getLabelFont(sampleLabel).getStringWidthFloat(sampleLabel.getText());
+    const int width =
+        static_cast<int>(std::ceil(textWidth)) + look.getLabelBorderSize(sampleLabel).getLeftAndRight();
     const juce::Rectangle<int> shown{Layout::kSampleLabelCentreX - width / 2, Layout::kSampleLabelShownY,
                                      width, Layout::kSampleLabel.getHeight()};
     sampleLabel.setBounds(shown - getPosition());

@@ -30,15 +30,12 @@ public:
     std::function<void()> onLoadClicked;
 
     tavir::TavirButton& getLoadButton() { return loadButton; }
-    // The load button's bounds in the window's coordinates.
-    juce::Rectangle<int> getLoadButtonBoundsInWindow() const;
     void setLeftHanded(bool leftHanded) { loadButton.setLeftHanded(leftHanded); }
 
     // Lists the WAV files of folder (not recursively), in natural order; the position in the
     // list stays where it was.
     void scanFolder(const juce::String& folder);
     const juce::StringArray& getFiles() const { return files; }
-    int getFileIndex() const { return fileIndex; }
     // Moves one file on (direction 1) or back (-1), wrapping round, and returns that file's path:
     // empty when the list is empty or has shrunk under the position.
     juce::String step(int direction);

@@ -92,8 +92,9 @@ PlaudixPluginWindow::~PlaudixPluginWindow()
 void PlaudixPluginWindow::dismissOwnMenus()
 {
     // Menus open inside the window (the look-and-feel puts them there), as JUCE's components named
-    // "menu"; ending their modal state lets JUCE delete them with their callbacks unanswered. Menus
-    // that other instances of the plug-in have open stay open.
+    // "menu"; ending their modal state lets JUCE delete them with their callbacks unanswered. Other
+    // windows' menus are theirs to close; in a VST3 host JUCE's plug-in layer closes every open
+    // menu anyway whenever any editor closes.
     for (auto* child : juce::Array<juce::Component*>(getChildren().data(), getNumChildComponents()))
         if (child->getName() == "menu" && child->isCurrentlyModal(false))
         {

@@ -242,7 +242,7 @@ void PlaudixPluginWindow::onCustomSampleFolderChosen(const juce::FileChooser& ch
     if (folder.getFullPathName().isEmpty())
         return;
     processor->setCustomSamplesFolder(folder.getFullPathName());
-    processor->saveGlobalSettings({Keys::customSamplePath});
+    processor->saveGlobalSettings({Keys::customSamplesFolder});
     scanCustomSampleFolder();
 }
 

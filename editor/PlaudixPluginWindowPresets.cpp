@@ -39,10 +39,16 @@ void PlaudixPluginWindow::savePresetAs()
     const juce::String current = topBar.getPresetBox().getCurrentPresetPath();
     const bool currentIsFile = juce::File::isAbsolutePath(current);
     const juce::String name = currentIsFile ? juce::File(current).getFileName() : current;
-    juce::File target(tavir::getPresetsFolder(globalSettings).getFullPathName() + kUserPresetFolder + name);
+    const juce::String userFolder =
+        tavir::getPresetsFolder(globalSettings).getFullPathName() + kUserPresetFolder;
+    juce::File target(userFolder + name);
     if (!current.toLowerCase().contains(kReadOnlyMarker) && currentIsFile &&
         juce::File(current).existsAsFile())
         target = juce::File(current);
+    else
+        // A chooser offered a file in a folder that does not exist yet opens in the folder above
+        // and proposes the missing folder's name as the file's.
+        juce::File(userFolder).createDirectory();
 
     const int chooserFlags = juce::FileBrowserComponent::saveMode |
                              juce::FileBrowserComponent::canSelectFiles |

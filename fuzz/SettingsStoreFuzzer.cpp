@@ -16,7 +16,7 @@ namespace keys = tavir::SettingsKeys;
 void readEveryPluginKey(tavir::GlobalSettings& settings)
 {
     settings.getPluginDouble(keys::windowSize, 1.0);
-    settings.getPluginString(keys::customSamplePath, {});
+    settings.getPluginString(keys::customSamplesFolder, {});
     settings.getPluginDouble(keys::brightness, 0.0);
     settings.getPluginDouble(keys::contrast, 0.0);
     settings.getPluginBool(keys::useGlobalSettings, false);

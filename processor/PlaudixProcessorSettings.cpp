@@ -24,7 +24,7 @@ void PlaudixProcessor::loadGlobalSettings()
     globalSettings.loadPluginSettings(true);
     windowScale = clampedWindowScale(globalSettings.getPluginDouble(Keys::windowSize, 1.0));
     const auto defaultSamplesFolder = globalSettings.getSamplesFolder().getFullPathName();
-    setCustomSamplesFolder(globalSettings.getPluginString(Keys::customSamplePath, defaultSamplesFolder));
+    setCustomSamplesFolder(globalSettings.getPluginString(Keys::customSamplesFolder, defaultSamplesFolder));
     brightness = static_cast<float>(juce::jlimit(-kMaxImageAdjustment, kMaxImageAdjustment,
                                                  globalSettings.getPluginDouble(Keys::brightness, 0.0)));
     contrast = static_cast<float>(juce::jlimit(-kMaxImageAdjustment, kMaxImageAdjustment,
@@ -61,7 +61,7 @@ bool PlaudixProcessor::saveWindowScale()
 void PlaudixProcessor::saveGlobalSettings()
 {
     namespace Keys = tavir::SettingsKeys;
-    saveGlobalSettings({Keys::windowSize, Keys::customSamplePath, Keys::brightness, Keys::contrast,
+    saveGlobalSettings({Keys::windowSize, Keys::customSamplesFolder, Keys::brightness, Keys::contrast,
                         Keys::useGlobalSettings, Keys::tuned, Keys::velocity, Keys::dynamic, Keys::oneShot,
                         Keys::roundRobin});
 }
@@ -75,7 +75,7 @@ bool PlaudixProcessor::saveGlobalSettings(const juce::StringArray& keys)
     {
         if (key == Keys::windowSize)
             globalSettings.setPluginDouble(key, clampedWindowScale(windowScale), false);
-        else if (key == Keys::customSamplePath)
+        else if (key == Keys::customSamplesFolder)
             globalSettings.setPluginString(key, getCustomSamplesFolder(), false);
         else if (key == Keys::brightness)
             globalSettings.setPluginDouble(key, brightness, false);

@@ -4,7 +4,8 @@ namespace tavir::SettingsKeys
 {
 // Keys of the plug-in store.
 inline constexpr const char* windowSize = "WindowSize";
-inline constexpr const char* customSamplePath = "CustomSamplePath";
+// The folder the arrow keys step through; the stored key's text is older than the name.
+inline constexpr const char* customSamplesFolder = "CustomSamplePath";
 inline constexpr const char* brightness = "Brightness";
 inline constexpr const char* contrast = "Contrast";
 inline constexpr const char* useGlobalSettings = "UseGlobalSettings";
@@ -13,7 +14,7 @@ inline constexpr const char* velocity = "Velocity";
 inline constexpr const char* dynamic = "Dynamic";
 inline constexpr const char* oneShot = "OneShot";
 inline constexpr const char* roundRobin = "RoundRobin";
-// The framework's root folder for samples; not the same key as customSamplePath.
+// The framework's root folder for samples; not the same key as customSamplesFolder.
 inline constexpr const char* customSamplesPath = "CustomSamplesPath";
 
 // Keys of the maker-wide store; every one of them begins with "MV-".

@@ -144,25 +144,6 @@ int stackingIndex(::Display* display, ::Window frame)
     return index;
 }
 
-// The screen as a person sees it, window manager's decorations included.
-juce::Image screenshot(::Display* display, juce::Rectangle<int> area)
-{
-    area = area.getIntersection({0, 0, DisplayWidth(display, DefaultScreen(display)),
-                                 DisplayHeight(display, DefaultScreen(display))});
-    auto* xImage = XGetImage(display, DefaultRootWindow(display), area.getX(), area.getY(),
-                             static_cast<unsigned int>(area.getWidth()),
-                             static_cast<unsigned int>(area.getHeight()), AllPlanes, ZPixmap);
-    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    if (xImage == nullptr)
-        return image;
-    for (int y = 0; y < area.getHeight(); ++y)
-        for (int x = 0; x < area.getWidth(); ++x)
-            image.setPixelAt(x, y,
-                             juce::Colour(static_cast<juce::uint32>(0xFF000000 | XGetPixel(xImage, x, y))));
-    XDestroyImage(xImage);
-    return image;
-}
-
 class DialogWindowTest : public plaudix::test::OnScreenEditorTest<>
 {
 protected:
@@ -261,7 +242,7 @@ protected:
     {
         const auto area =
             hostScreenArea().getUnion(screenAreaOf(frameOf(host->display, xWindowOf(dialog)))).expanded(10);
-        plaudix::test::saveArtefact(screenshot(host->display, area), "dialog-over-host-" + name);
+        plaudix::test::saveArtefact(input.screenshot(area), "dialog-over-host-" + name);
     }
 
     WindowManager windowManager;

@@ -4,6 +4,7 @@
 #include "ReferenceImages.h"
 #include "EditorFixture.h"
 #include "DataFolders.h"
+#include "LoadingOverlay.h"
 #include "MessagePump.h"
 #include "PlaudixEditor.h"
 #include "ProcessorFixture.h"
@@ -184,6 +185,68 @@ TEST_F(EditorInputTest, HoveringTheLoadButtonShowsTheCustomSamplesName)
     EXPECT_EQ(shown.getY(), 310);
     input.moveTo(*e.window, {20, 200});
     EXPECT_TRUE(pumpMessagesUntil([&] { return !label.isVisible(); }, 2000));
+}
+
+// With "Mouse: Left-Handed" on when the window opens, the bypass takes the right button as every
+// other control then does; the left button, its menu button, finds no menu on the bypass.
+TEST_F(EditorInputTest, FreshWindowWithLeftHandedMouseTogglesBypassWithTheRightButton)
+{
+    processor->leftHandedMouse = true;
+    auto& w = *show(1.0).window;
+    auto& bypass = buttonOf(w, "Bypass");
+    const auto clickBypass = [&](XTestInput::Button button)
+    {
+        const float before = processor->bypassParam->getValue();
+        input.click(bypass, bypass.getLocalBounds().getCentre(), button);
+        input.sync();
+        pumpMessagesUntil([&] { return processor->bypassParam->getValue() != before; }, 500);
+        return processor->bypassParam->getValue();
+    };
+
+    EXPECT_EQ(clickBypass(XTestInput::right), 1.0f);
+    EXPECT_EQ(clickBypass(XTestInput::right), 0.0f);
+    EXPECT_EQ(clickBypass(XTestInput::left), 0.0f);
+    EXPECT_TRUE(menuWindows().isEmpty());
+}
+
+// After a brightness change the window's captions and logo are made again; they stay under the drop
+// overlay, so a click on it where a family name or the logo lies dismisses it and selects or opens
+// nothing. They stay under the custom sample's name too, which a long name crosses.
+TEST_F(EditorInputTest, AfterAnImageReloadAClickOnTheDropOverlayOverACaptionDismissesIt)
+{
+    auto& w = *show(1.0).window;
+    w.setBrightness(0.1f);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !partOf<tavir::LoadingOverlay>(w).isVisible(); }, 30000));
+
+    auto& overlay = partOf<DragDropRect>(w);
+    auto& area = partOf<CustomSampleArea>(w);
+    for (auto* caption : captionsOf(w))
+    {
+        if (caption->getParentComponent() == &w)
+        {
+            EXPECT_LT(w.getIndexOfChildComponent(caption), w.getIndexOfChildComponent(&area))
+                << caption->getText();
+        }
+    }
+
+    const float source = processor->sourceParam->getValue();
+    struct Case
+    {
+        const char* what;
+        juce::Component* under;
+    };
+    const Case cases[] = {
+        {"909", &captionOf(w, "909")}, {"PX2", &captionOf(w, "PX2")}, {"logo", &buttonOf(w, "Links")}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        w.fileDragEnter({"/x/Clap.wav"}, 300, 200);
+        ASSERT_TRUE(overlay.isVisible());
+        input.click(*c.under, {12, 12});
+        EXPECT_TRUE(pumpMessagesUntil([&] { return !overlay.isVisible(); }, 2000));
+        EXPECT_EQ(processor->sourceParam->getValue(), source);
+        EXPECT_TRUE(menuWindows().isEmpty());
+    }
 }
 
 // A tap on a top-bar button (move, press and release at once, as a touchpad tap or

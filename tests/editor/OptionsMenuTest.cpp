@@ -337,7 +337,7 @@ TEST_F(OptionsMenuTest, EachItemWritesOnlyItsOwnKeysOverWhatAnotherInstanceSaved
 
     // The other instance's values: none of them is one this instance could write.
     const std::pair<const char*, const char*> pluginKeys[] = {
-        {Keys::windowSize, "1.7"},      {Keys::customSamplePath, "/elsewhere/claps"},
+        {Keys::windowSize, "1.7"},      {Keys::customSamplesFolder, "/elsewhere/claps"},
         {Keys::brightness, "0.45"},     {Keys::contrast, "-0.45"},
         {Keys::useGlobalSettings, "7"}, {Keys::tuned, "7"},
         {Keys::velocity, "7"},          {Keys::dynamic, "7"},
@@ -511,11 +511,11 @@ TEST_F(OptionsMenuTest, CustomSampleFolderOpensWithoutAShellAndIsSetThroughTheCh
     findButtonWithText(*dialog, "Open")->triggerClick();
     ASSERT_TRUE(
         pumpMessagesUntil([&] { return processor->customSamplesFolder == other.getFullPathName(); }, 5000));
-    EXPECT_EQ(pluginSettingsOnDisk()->getStringAttribute(Keys::customSamplePath), other.getFullPathName());
+    EXPECT_EQ(pluginSettingsOnDisk()->getStringAttribute(Keys::customSamplesFolder), other.getFullPathName());
     EXPECT_EQ(partOf<CustomSampleArea>(*editor->window).getFiles().size(), 2);
 }
 
-class ExportTest : public OptionsMenuTest
+class ExportMenuTest : public OptionsMenuTest
 {
 protected:
     // Opens the export chooser and returns JUCE's own dialog once it shows.
@@ -538,7 +538,7 @@ protected:
     }
 };
 
-TEST_F(ExportTest, WritesTheClapBesideAnEarlierExportUnderTheNextNumberedName)
+TEST_F(ExportMenuTest, WritesTheClapBesideAnEarlierExportUnderTheNextNumberedName)
 {
     open();
     const auto folder = scratchFolder("Claps");
@@ -571,7 +571,7 @@ TEST_F(ExportTest, WritesTheClapBesideAnEarlierExportUnderTheNextNumberedName)
         << "the earlier export is left alone";
 }
 
-TEST_F(ExportTest, WithoutACustomSampleTheChooserProposesTheHomeFolderNeverTheRoot)
+TEST_F(ExportMenuTest, WithoutACustomSampleTheChooserProposesTheHomeFolderNeverTheRoot)
 {
     open();
     processor->clearCustomSample();
@@ -589,7 +589,7 @@ TEST_F(ExportTest, WithoutACustomSampleTheChooserProposesTheHomeFolderNeverTheRo
     EXPECT_FALSE(proposed.exists());
 }
 
-TEST_F(ExportTest, AnExportThatCannotBeWrittenIsReported)
+TEST_F(ExportMenuTest, AnExportThatCannotBeWrittenIsReported)
 {
     open();
     const auto folder = scratchFolder("Vanishing");

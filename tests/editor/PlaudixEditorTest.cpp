@@ -159,9 +159,35 @@ bool takesClicks(const juce::Component& component)
     return self;
 }
 
-// Every caption of the table stands where a user looks for it (a knob's name under the knob, its
-// range ends beside its lower corners, the families around the selector), in its size and colour;
-// only the families take clicks.
+// The window's captions as a user reads them, typed here rather than read from the layout table, so
+// that a caption changed there fails here: each knob's name and the values at the two ends of its
+// travel, the section titles and the built-in families with the Source value each selects.
+struct KnobCaptionText
+{
+    const char* parameter;
+    const char* name;
+    const char* leftEnd;
+    const char* rightEnd;
+};
+
+constexpr KnobCaptionText kKnobCaptionTexts[] = {
+    {"Tone Freq", "FREQUENCY", "500Hz", "12kHz"},
+    {"Tone Gain", "GAIN", "0dB", "6dB"},
+    {"Decay", "DECAY", "0ms", "2sec"},
+    {"Reverb", "REVERB", "0%", "100%"},
+    {"Repetitions Amount", "AMOUNT", "1", "7"},
+    {"Repetitions Rate", "RATE", "0ms", "30ms"},
+    {"Randomness", "RANDOMNESS", "0%", "100%"},
+    {"Gain", "GAIN", "-inf", "6dB"},
+};
+
+constexpr const char* kSectionTitleTexts[] = {"TONE", "SOURCE", "REPETITIONS"};
+
+constexpr std::pair<const char*, float> kFamilyTexts[] = {{"808", 1.0f}, {"909", 0.7f}, {"PX2", 0.4f}};
+
+// Every caption stands where a user looks for it (a knob's name under the knob, its range ends
+// beside its lower corners, the families around the selector), in its size and colour; only the
+// families take clicks. The window shows these captions and no others.
 TEST_F(EditorTest, CaptionsStandByTheirKnobsInTheirFontsAndColours)
 {
     open();
@@ -188,9 +214,11 @@ TEST_F(EditorTest, CaptionsStandByTheirKnobsInTheirFontsAndColours)
         EXPECT_TRUE(label.getJustificationType() == juce::Justification::centred) << label.getText();
     };
 
-    for (const auto& c : WindowLayout::kKnobCaptions)
+    juce::StringArray expectedTexts{"CUSTOM"};
+    for (const auto& c : kKnobCaptionTexts)
     {
-        const auto knob = knobOf(w, c.parameterName).getBounds();
+        expectedTexts.addArray(juce::StringArray{c.name, c.leftEnd, c.rightEnd});
+        const auto knob = knobOf(w, c.parameter).getBounds();
         const auto* name = nearest(c.name, {knob.getCentreX(), knob.getBottom()});
         EXPECT_EQ(name->getBounds().getCentreX(), knob.getCentreX()) << c.name;
         EXPECT_GT(name->getY(), knob.getBottom()) << c.name << " stands under its knob";
@@ -210,18 +238,20 @@ TEST_F(EditorTest, CaptionsStandByTheirKnobsInTheirFontsAndColours)
         }
     }
 
-    for (const auto& title : WindowLayout::kSectionTitles)
+    for (const auto* title : kSectionTitleTexts)
     {
-        expectStyle(captionOf(w, title.text), 15.0f, true, captionColour);
-        EXPECT_FALSE(takesClicks(captionOf(w, title.text)));
+        expectedTexts.add(title);
+        expectStyle(captionOf(w, title), 15.0f, true, captionColour);
+        EXPECT_FALSE(takesClicks(captionOf(w, title)));
     }
     const auto source = knobOf(w, "Source").getBounds();
-    for (const auto& choice : WindowLayout::kSourceChoices)
+    for (const auto& [text, value] : kFamilyTexts)
     {
-        auto& family = captionOf(w, choice.text);
+        expectedTexts.add(text);
+        auto& family = captionOf(w, text);
         expectStyle(family, 12.0f, false, captionColour);
-        EXPECT_TRUE(takesClicks(family)) << choice.text;
-        EXPECT_TRUE(source.expanded(60, 0).contains(family.getBounds().getCentre())) << choice.text;
+        EXPECT_TRUE(takesClicks(family)) << text;
+        EXPECT_TRUE(source.expanded(60, 0).contains(family.getBounds().getCentre())) << text;
     }
     // On the light load button, across it, in a dark bold face.
     auto& custom = captionOf(w, "CUSTOM");
@@ -229,6 +259,13 @@ TEST_F(EditorTest, CaptionsStandByTheirKnobsInTheirFontsAndColours)
     EXPECT_TRUE(load.contains(boundsInWindow(w, custom)));
     EXPECT_EQ(boundsInWindow(w, custom).getWidth(), load.getWidth());
     expectStyle(custom, 13.0f, true, juce::Colour(0xFF08080A));
+
+    juce::StringArray shownTexts;
+    for (auto* label : captionsOf(w))
+        shownTexts.add(label->getText());
+    shownTexts.sort(false);
+    expectedTexts.sort(false);
+    EXPECT_EQ(shownTexts, expectedTexts);
 
     // Typed in by hand, not read from the table.
     EXPECT_EQ(captionOf(w, "TONE").getBounds(), juce::Rectangle<int>(110, 52, 50, 24));
@@ -243,14 +280,12 @@ TEST_F(EditorTest, SourceChoicesSetTheSourceInOneGestureAndCustomDoesNothing)
     open();
     auto& w = window();
     GestureRecorder gestures(*processor->sourceParam);
-    for (const auto& choice : WindowLayout::kSourceChoices)
+    for (const auto& [text, value] : kFamilyTexts)
     {
         gestures.clear();
-        auto& family = captionOf(w, choice.text);
+        auto& family = captionOf(w, text);
         family.mouseDown(plaudix::test::leftPressAt(family, {5, 5}));
-        EXPECT_EQ(gestures.describe(),
-                  juce::String("begin,value ") + juce::String(choice.sourceValue) + ",end")
-            << choice.text;
+        EXPECT_EQ(gestures.describe(), juce::String("begin,value ") + juce::String(value) + ",end") << text;
     }
     gestures.clear();
     auto& custom = captionOf(w, "CUSTOM");

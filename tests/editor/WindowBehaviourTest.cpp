@@ -1,5 +1,5 @@
 // What the window does over time and by chance: the pad's flash with the output level, the
-// randomiser's draws, the timers of its panels and labels, and the menus it closes with itself.
+// randomiser's draws and the timers of its panels and labels.
 // The refresh is driven by calling its tick, so counts of ticks are exact.
 #include "EditorFixture.h"
 #include "LoadingOverlay.h"
@@ -20,15 +20,6 @@ class WindowBehaviourTest : public EditorFixture
 protected:
     void tick() { window().timerCallback(PlaudixPluginWindow::refreshTimerId); }
 };
-
-// The menus open in an editor's window, shown on the desktop or not.
-int menusIn(PlaudixEditor& editor)
-{
-    int menus = 0;
-    for (auto* child : editor.window->getChildren())
-        menus += child->getName() == "menu" && child->isVisible() && child->isCurrentlyModal(false) ? 1 : 0;
-    return menus;
-}
 
 // Above a tenth of full scale the pad lights up, fading in over 35 ms; once the level falls it
 // fades out (JUCE hides the pad and fades a picture of it). A level of exactly a tenth does not light it.
@@ -64,37 +55,11 @@ TEST_F(WindowBehaviourTest, PadLightsUpWithTheOutputLevelOverThirtyFiveMilliseco
     EXPECT_FALSE(pad.isVisible());
 }
 
-// The randomiser's rule, worked independently of the window with a generator of the same seed: the
-// knobs draw in the order Decay, Tone Freq, Tone Gain, Repetitions Amount, Repetitions Rate,
-// Randomness, Reverb, Gain, Source; a locked knob draws nothing; a draw is a hundredth step below
-// 1; Gain sends 1 - draw / 2; Source draws again below 0.25, at most twice.
 struct Sent
 {
     juce::String parameter;
     float value;
 };
-
-std::vector<Sent> expectedRoll(juce::int64 seed, const juce::StringArray& locked, int& sourceDraws)
-{
-    juce::Random random(seed);
-    const auto draw = [&random] { return std::floor(random.nextFloat() * 100.0f) / 100.0f; };
-    std::vector<Sent> sent;
-    sourceDraws = 0;
-    for (const auto* name : {"Decay", "Tone Freq", "Tone Gain", "Repetitions Amount", "Repetitions Rate",
-                             "Randomness", "Reverb", "Gain", "Source"})
-    {
-        if (locked.contains(name))
-            continue;
-        float value = draw();
-        if (juce::String(name) == "Gain")
-            value = 1.0f - 0.5f * value;
-        if (juce::String(name) == "Source")
-            for (sourceDraws = 1; sourceDraws < 3 && value < 0.25f; ++sourceDraws)
-                value = draw();
-        sent.push_back({name, value});
-    }
-    return sent;
-}
 
 // Every value the window sends to any parameter, in order.
 struct SentRecorder : juce::AudioProcessorParameter::Listener
@@ -120,58 +85,86 @@ struct SentRecorder : juce::AudioProcessorParameter::Listener
     int gestures = 0;
 };
 
-TEST_F(WindowBehaviourTest, RandomiserDrawsKnobByKnobInItsOrderAndRedrawsALowSourceAtMostTwice)
+const juce::StringArray kKnobParameters{
+    "Decay",  "Tone Freq", "Tone Gain", "Repetitions Amount", "Repetitions Rate", "Randomness",
+    "Reverb", "Gain",      "Source"};
+
+// Over many rolls with random locks: each unlocked knob gets one bare value (no gesture), a locked
+// one and Bypass none; the values are hundredths from 0 to 0.99, Gain's are 1 minus half of such a
+// hundredth (0.505 to 1.0). Source is drawn again below a quarter, at most twice: of the rolls, a
+// quarter cubed (1.6 %) leave it below a quarter, where one draw would leave a quarter of them,
+// one redraw a sixteenth and a redraw until it is above none.
+TEST_F(WindowBehaviourTest, RandomiserSendsHundredthsToUnlockedKnobsAndRarelyALowSource)
+{
+    open();
+    auto& w = window();
+    constexpr int kRolls = 2000;
+    int lowSources = 0;
+    juce::Random lockChoice(99);
+    for (int roll = 0; roll < kRolls; ++roll)
+    {
+        SCOPED_TRACE("roll " + juce::String(roll));
+        w.actionListenerCallback(tavir::ParameterLock::unlockAllMessage);
+        juce::StringArray locked;
+        // Source stays free, so that every roll counts towards its rule.
+        for (int i = 0; i < kKnobParameters.size() - 1; ++i)
+            if (lockChoice.nextInt(3) == 0)
+                locked.add(kKnobParameters[i]);
+        for (const auto& name : locked)
+            knobOf(w, name).setLocked(true);
+
+        SentRecorder recorder(*processor);
+        w.seedRandomiser(roll);
+        w.randomizeParameters();
+
+        ASSERT_EQ(recorder.gestures, 0);
+        juce::StringArray sentTo;
+        for (const auto& [parameter, value] : recorder.sent)
+        {
+            sentTo.add(parameter);
+            const float hundredths = parameter == "Gain" ? (1.0f - value) * 200.0f : value * 100.0f;
+            ASSERT_NEAR(hundredths, std::round(hundredths), 1.0e-3f) << parameter << " " << value;
+            ASSERT_GE(hundredths, -1.0e-3f) << parameter;
+            ASSERT_LE(hundredths, 99.0f + 1.0e-3f) << parameter;
+            if (parameter == "Source" && value < 0.25f)
+                ++lowSources;
+        }
+        for (const auto& name : kKnobParameters)
+            ASSERT_EQ(sentTo.contains(name), !locked.contains(name)) << name;
+        ASSERT_EQ(sentTo.size(), kKnobParameters.size() - locked.size()) << "once each, Bypass never";
+    }
+    EXPECT_GT(lowSources, kRolls / 128) << lowSources;
+    EXPECT_LT(lowSources, kRolls / 40) << lowSources;
+}
+
+// One roll worked by hand from the generator's first draws with the seed 47 (as hundredths: 0, 35,
+// 7, 52, 56, 91, 32, 1, 12, 78): the knobs draw in the order Decay, Tone Freq, Tone Gain,
+// Repetitions Amount, Repetitions Rate, Randomness, Reverb, Gain, Source, a locked one drawing
+// nothing; Gain sends 1 - 0.32 / 2; Source's 0.01 and 0.12 are drawn again and 0.78 stands.
+TEST_F(WindowBehaviourTest, RandomiserRollWorkedByHandWithToneGainLocked)
 {
     open();
     auto& w = window();
     w.actionListenerCallback(tavir::ParameterLock::unlockAllMessage);
+    knobOf(w, "Tone Gain").setLocked(true);
 
-    // Seeds that exercise Source's rule: no redraw, one, two that end above 0.25, and three low
-    // draws in a row, where the third stands.
-    const auto seedWith = [](int wantedDraws, bool endsLow)
-    {
-        for (juce::int64 seed = 1; seed < 100000; ++seed)
-        {
-            int draws = 0;
-            const auto roll = expectedRoll(seed, {}, draws);
-            if (draws == wantedDraws && (roll.back().value < 0.25f) == endsLow)
-                return seed;
-        }
-        return juce::int64(-1);
-    };
-    const struct
-    {
-        const char* what;
-        juce::int64 seed;
-        juce::StringArray locked;
-    } cases[] = {
-        {"one draw", seedWith(1, false), {}},
-        {"one redraw", seedWith(2, false), {}},
-        {"two redraws", seedWith(3, false), {}},
-        {"three low draws", seedWith(3, true), {}},
-        {"Decay and Gain locked", 7, {"Decay", "Gain"}},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        ASSERT_GE(c.seed, 0);
-        w.actionListenerCallback(tavir::ParameterLock::unlockAllMessage);
-        for (const auto& name : c.locked)
-            knobOf(w, name).setLocked(true);
-        int draws = 0;
-        const auto expected = expectedRoll(c.seed, c.locked, draws);
+    SentRecorder recorder(*processor);
+    w.seedRandomiser(47);
+    w.randomizeParameters();
 
-        SentRecorder recorder(*processor);
-        w.seedRandomiser(c.seed);
-        w.randomizeParameters();
-
-        ASSERT_EQ(recorder.sent.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i)
-        {
-            EXPECT_EQ(recorder.sent[i].parameter, expected[i].parameter) << i;
-            EXPECT_EQ(recorder.sent[i].value, expected[i].value) << expected[i].parameter;
-        }
-        EXPECT_EQ(recorder.gestures, 0) << "the randomiser sends bare values, no gestures";
+    const Sent expected[] = {{"Decay", 0.0f},
+                             {"Tone Freq", 0.35f},
+                             {"Repetitions Amount", 0.07f},
+                             {"Repetitions Rate", 0.52f},
+                             {"Randomness", 0.56f},
+                             {"Reverb", 0.91f},
+                             {"Gain", 0.84f},
+                             {"Source", 0.78f}};
+    ASSERT_EQ(recorder.sent.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        EXPECT_EQ(recorder.sent[i].parameter, expected[i].parameter) << i;
+        EXPECT_FLOAT_EQ(recorder.sent[i].value, expected[i].value) << expected[i].parameter;
     }
 }
 
@@ -226,25 +219,5 @@ TEST_F(WindowBehaviourTest, LoadingDotsEditBoxAndGripResetRunOnTheirIntervals)
                                        false);
     e.mouseDown(doubleClick);
     EXPECT_EQ(e.getTimerInterval(), 100);
-}
-
-// Closing one plug-in window closes its own menus; a menu open in another instance's window stays
-// open and usable.
-TEST_F(WindowBehaviourTest, ClosingOneWindowLeavesAnotherInstancesMenuOpen)
-{
-    auto& mine = open();
-    auto other = fixture.createProcessor();
-    std::unique_ptr<PlaudixEditor> otherEditor(dynamic_cast<PlaudixEditor*>(other->createEditorIfNeeded()));
-    ASSERT_NE(otherEditor, nullptr);
-
-    mine.window->showOptionsMenu();
-    otherEditor->window->showOptionsMenu();
-    // Menus open at once; checked straight away, before JUCE's own watch on the application's focus
-    // (nothing here is on the desktop) could close them.
-    ASSERT_EQ(menusIn(mine), 1);
-    ASSERT_EQ(menusIn(*otherEditor), 1);
-
-    otherEditor.reset();
-    EXPECT_EQ(menusIn(mine), 1) << "this window's menu stays open";
 }
 } // namespace

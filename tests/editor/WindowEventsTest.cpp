@@ -1,5 +1,6 @@
 // What the window does with clicks, drops, lock messages and its own buttons, through component
 // calls (nothing here reads the live pointer or key state; those paths are in EditorInputTest).
+#include "ComponentSnapshot.h"
 #include "DataFolders.h"
 #include "EditorFixture.h"
 #include "MouseEvents.h"
@@ -281,6 +282,76 @@ TEST_F(WindowEventsTest, DroppedFilesLoadOrAreRefusedWithTheReason)
     }
 }
 
+// What a text leaves on a picture: the columns from its first to its last inked pixel and the sum
+// of how far the inked pixels stand from the background, over area.
+struct Ink
+{
+    int left = -1;
+    int right = -1;
+    double weight = 0.0;
+    int width() const { return left < 0 ? 0 : right - left + 1; }
+};
+
+Ink inkOf(const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
+{
+    Ink ink;
+    for (int x = area.getX(); x < area.getRight(); ++x)
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            const float difference =
+                std::abs(image.getPixelAt(x, y).getBrightness() - background.getBrightness());
+            if (difference < 0.05f)
+                continue;
+            ink.weight += difference;
+            ink.left = ink.left < 0 ? x : ink.left;
+            ink.right = x;
+        }
+    return ink;
+}
+
+// The custom sample's name shows whole, neither cut to "..." nor squeezed, whatever its length:
+// what the label draws has the width and the ink of the name drawn on its own in the label's font.
+TEST_F(WindowEventsTest, CustomSampleNamesOfAnyLengthShowInFullCentredUnderTheLoadButton)
+{
+    open();
+    auto& w = window();
+    auto& area = partOf<CustomSampleArea>(w);
+    const juce::String names[] = {"X", "clap", "stereo96", juce::String::fromUTF8("My Clap \xc3\xa9"),
+                                  "A clap of thirty characters 30"};
+    ASSERT_EQ(names[4].length(), 30);
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(processor->setCustomSample(tone(name + ".wav", 0.1).getFullPathName()));
+        w.updateCustomSampleLabel();
+        area.showSampleNameBriefly();
+        auto& label = const_cast<juce::Label&>(area.getLabel());
+        ASSERT_EQ(label.getText(), name);
+        EXPECT_EQ(w.getLocalArea(&area, label.getBounds()).getCentreX(), 442);
+
+        const auto background = label.findColour(juce::Label::backgroundColourId);
+        const auto font = label.getLookAndFeel().getLabelFont(label);
+        const int textWidth = static_cast<int>(std::ceil(font.getStringWidthFloat(name)));
+        juce::Image alone(juce::Image::ARGB, textWidth + 40, label.getHeight(), true);
+        {
+            juce::Graphics g(alone);
+            g.fillAll(background);
+            g.setColour(label.findColour(juce::Label::textColourId));
+            g.setFont(font);
+            g.drawText(name, alone.getBounds(), juce::Justification::centred, false);
+        }
+        const auto expected = inkOf(alone, alone.getBounds(), background);
+
+        // Inside the label's one-pixel outline.
+        const auto drawn = snapshotOf(label);
+        const auto shown = inkOf(drawn, drawn.getBounds().reduced(1), background);
+        saveArtefact(drawn, "sample-label-" + juce::String(name.length()));
+        EXPECT_NEAR(shown.width(), expected.width(), 1)
+            << "drawn " << shown.width() << " of " << expected.width();
+        EXPECT_NEAR(shown.weight, expected.weight, expected.weight * 0.05);
+    }
+}
+
 TEST_F(WindowEventsTest, SavedPresetGetsItsExtensionIsListedAndCurrent)
 {
     open();
@@ -313,6 +384,57 @@ TEST_F(WindowEventsTest, SavedPresetGetsItsExtensionIsListedAndCurrent)
     w.savePresetTo(folder.getChildFile("Snare.mvp"));
     EXPECT_TRUE(folder.getChildFile("Snare.mvp").existsAsFile());
     EXPECT_FALSE(folder.getChildFile("Snare.mvp.mvp").exists());
+}
+
+// On a fresh data folder the user's preset folder does not exist yet. A save that offers a new file
+// (no current preset, or a factory one, which is never overwritten) still opens the window's
+// chooser in that folder with the current preset's file name, and the preset lands in it, not
+// beside it under the folder's name.
+TEST_F(WindowEventsTest, FirstSaveOnAFreshDataFolderOffersTheUserFolderWithTheCurrentName)
+{
+    const auto presets = tavir::getPresetsFolder(processor->globalSettings);
+    const auto user = presets.getChildFile("User");
+    const struct
+    {
+        const char* what;
+        const char* factoryPreset;
+        const char* offeredName;
+        const char* typedName;
+        const char* saved;
+    } cases[] = {
+        {"a factory preset", "Factory/Big Room.mvp", "Big Room.mvp", "", "Big Room.mvp"},
+        {"no current preset", nullptr, "", "Kit", "Kit.mvp"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(user.deleteRecursively());
+        if (c.factoryPreset != nullptr)
+            savePresets({c.factoryPreset}, c.factoryPreset);
+        else
+            processor->setPresetName("Init");
+        auto& w = *open().window;
+
+        click(buttonOf(w, "Save Preset"));
+        ASSERT_TRUE(
+            pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() != nullptr; }, 5000));
+        auto* box = openModal<juce::FileChooserDialogBox>();
+        auto* browser = findPart<juce::FileBrowserComponent>(*box);
+        ASSERT_NE(browser, nullptr);
+        EXPECT_EQ(browser->getRoot().getFullPathName(), user.getFullPathName());
+        EXPECT_EQ(browser->getSelectedFile(0).getFullPathName(),
+                  user.getChildFile(c.offeredName).getFullPathName());
+
+        if (juce::String(c.typedName).isNotEmpty())
+            browser->setFileName(c.typedName);
+        findButtonWithText(*box, "Save")->triggerClick();
+        ASSERT_TRUE(
+            pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() == nullptr; }, 5000));
+        EXPECT_TRUE(user.getChildFile(c.saved).existsAsFile());
+        EXPECT_FALSE(presets.getChildFile("User.mvp").exists());
+        EXPECT_EQ(processor->getPresetName(), user.getChildFile(c.saved).getFullPathName());
+        editor.reset();
+    }
 }
 
 TEST_F(WindowEventsTest, HostAutomationAndStateRestoresWhileOpenReachTheControls)

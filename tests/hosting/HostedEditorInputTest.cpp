@@ -1,6 +1,7 @@
 // The plug-in's editor as a DAW shows it, worked by real pointer and key events: the plug-in reads
 // live input (right clicks, the keyboard), and what it does is seen only as a host sees it, in the
 // audio and the saved state.
+#include "ComponentSnapshot.h"
 #include "HostStateChunks.h"
 #include "HostedPluginTest.h"
 #include "MessagePump.h"
@@ -128,5 +129,64 @@ TEST_F(HostedEditorInputTest, PadLocksAndRandomiserByRealInput)
     clickAt(at(497, 22));
     pumpMessagesUntil([&] { return decay->getValue() != decayBefore; }, 5000);
     EXPECT_NE(decay->getValue(), decayBefore);
+}
+
+// Two instances of the plug-in side by side, as a DAW shows them. When the host closes one's
+// editor, the menu open in the other's closes too: JUCE's VST3 layer dismisses every open menu of
+// the plug-in's module whenever any of its editors closes, whichever editor the menu belongs to.
+//
+// The other editor shows it only once the plug-in is served again. This host, like any that hands
+// all its plug-in windows one run loop, stops serving the plug-in when one of its views is
+// removed: JUCE 7.0.5's VST3 layer then forgets that loop for every view, not for the one that
+// went. Opening another editor of the plug-in brings it back, and the reopened picture is
+// compared.
+TEST_F(HostedEditorInputTest, ClosingOneInstancesEditorClosesTheMenuOpenInAnother)
+{
+    juce::String error;
+    auto second = HostedPlugin::load(HostedPlugin::builtBundle(), error);
+    ASSERT_NE(second, nullptr) << error;
+    const auto showSecondEditor = [&second, this]
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> shown(second->getInstance().createEditor());
+        if (shown != nullptr)
+        {
+            EXPECT_TRUE(input.showOnDesktop(*shown, {700, 50}));
+        }
+        pumpMessagesFor(300);
+        return shown;
+    };
+    auto secondEditor = showSecondEditor();
+    ASSERT_NE(secondEditor, nullptr);
+
+    // The pointer rests on the options button throughout, so that only the menu changes the picture.
+    const auto options = at(567, 23);
+    input.moveTo(options);
+    input.sync();
+    pumpMessagesFor(300);
+    const auto area = editor->getScreenBounds();
+    const auto closed = input.screenshot(area);
+    // How many pixels of the editor differ from its picture without the menu; the picture is kept
+    // as an artefact under name.
+    const auto differenceFromClosed = [&](const char* name)
+    {
+        const auto now = input.screenshot(area);
+        plaudix::test::saveArtefact(now, name);
+        return plaudix::test::countDifferingPixels(closed, now, closed.getBounds(), 8);
+    };
+    clickAt(options);
+    // The button's down image goes out a moment after the release.
+    pumpMessagesFor(300);
+    ASSERT_GT(differenceFromClosed("hosted-options-menu-open"), 5000) << "the options menu shows";
+
+    secondEditor.reset();
+    pumpMessagesFor(300);
+    secondEditor = showSecondEditor();
+    ASSERT_NE(secondEditor, nullptr);
+    EXPECT_LT(differenceFromClosed("hosted-options-menu-after-other-editor-closed"), 60)
+        << "the menu closed with the other editor";
+
+    secondEditor.reset();
+    pumpMessagesFor(300);
+    second.reset();
 }
 } // namespace

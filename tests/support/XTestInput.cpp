@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -255,5 +256,26 @@ void XTestInput::setModifiers(juce::ModifierKeys mods, bool press)
         sendKey(XK_Control_L, press);
     if (mods.isAltDown())
         sendKey(XK_Alt_L, press);
+}
+juce::Image XTestInput::screenshot(juce::Rectangle<int> area) const
+{
+    auto* d = asDisplay(display);
+    area =
+        area.getIntersection({0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))});
+    juce::Image image(juce::Image::RGB, juce::jmax(1, area.getWidth()), juce::jmax(1, area.getHeight()),
+                      true);
+    if (area.isEmpty())
+        return image;
+    auto* xImage = XGetImage(d, DefaultRootWindow(d), area.getX(), area.getY(),
+                             static_cast<unsigned int>(area.getWidth()),
+                             static_cast<unsigned int>(area.getHeight()), AllPlanes, ZPixmap);
+    if (xImage == nullptr)
+        return image;
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+            image.setPixelAt(x, y,
+                             juce::Colour(static_cast<juce::uint32>(0xFF000000 | XGetPixel(xImage, x, y))));
+    XDestroyImage(xImage);
+    return image;
 }
 } // namespace plaudix::test

@@ -88,6 +88,10 @@ public:
     // Waits until the server has handled everything sent and JUCE has dispatched the results.
     void sync();
 
+    // The screen as a person sees it over area (screen pixels, clipped to the screen): every
+    // client's windows, a window manager's decorations included.
+    juce::Image screenshot(juce::Rectangle<int> area) const;
+
 private:
     void sendButton(int xButton, bool press);
     void sendKey(unsigned long keySym, bool press);

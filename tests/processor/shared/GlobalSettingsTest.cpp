@@ -53,7 +53,7 @@ TEST_F(GlobalSettingsTest, SavedValuesAreReadBackByAnotherRecordWithTheirTypes)
     settings.setPluginDouble(tavir::SettingsKeys::windowSize, 1.25, false);
     settings.setPluginInt(tavir::SettingsKeys::dynamic, 2, false);
     settings.setPluginInt(tavir::SettingsKeys::tuned, 1, false);
-    settings.setPluginString(tavir::SettingsKeys::customSamplePath, "/claps/mine", false);
+    settings.setPluginString(tavir::SettingsKeys::customSamplesFolder, "/claps/mine", false);
     ASSERT_TRUE(settings.savePluginSettings());
     settings.setMakerInt(tavir::SettingsKeys::leftHandedMouse, 1, true);
 
@@ -61,7 +61,7 @@ TEST_F(GlobalSettingsTest, SavedValuesAreReadBackByAnotherRecordWithTheirTypes)
     EXPECT_DOUBLE_EQ(other.getPluginDouble(tavir::SettingsKeys::windowSize, 1.0), 1.25);
     EXPECT_EQ(other.getPluginInt(tavir::SettingsKeys::dynamic, 0), 2);
     EXPECT_TRUE(other.getPluginBool(tavir::SettingsKeys::tuned, false));
-    EXPECT_EQ(other.getPluginString(tavir::SettingsKeys::customSamplePath, {}), "/claps/mine");
+    EXPECT_EQ(other.getPluginString(tavir::SettingsKeys::customSamplesFolder, {}), "/claps/mine");
     EXPECT_TRUE(other.getMakerBool(tavir::SettingsKeys::leftHandedMouse, false));
 
     const auto text = pluginFile().loadFileAsString();
