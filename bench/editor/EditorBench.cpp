@@ -2,11 +2,14 @@
 // editor (the first time in the process, when the shared images are decoded, and again), and the
 // message thread's CPU time per second of wall-clock time while the editor sits on screen idle,
 // and while the host automates four parameters. CPU use is reported as "cpu_percent" of one core.
-// Needs an X display (run under xvfb-run).
+// Also the host's wait while a project builds ten instances with the interface brightness set,
+// reported per instance as "per_instance". Needs an X display (run under xvfb-run).
 
+#include "GlobalSettings.h"
 #include "MessagePump.h"
 #include "PlaudixEditor.h"
 #include "ProcessorFixture.h"
+#include "SettingsKeys.h"
 #include "WindowManagerAtoms.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +18,7 @@
 #include <ctime>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -124,6 +128,40 @@ BENCHMARK(BM_EditorOnScreen)
     ->ArgName("automated")
     ->Arg(0)
     ->Arg(4)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// A project that holds ten instances, with the interface brightness set in the plug-in's settings:
+// the host builds them one after the other on its thread. range(0) 0 starts with no instance in the
+// process, so the first of the ten creates the shared images; 1 keeps one instance alive throughout,
+// so all ten are further instances. Deleting the ten is not timed.
+void BM_TenInstancesBuiltWithBrightnessSet(benchmark::State& state)
+{
+    constexpr int numInstances = 10;
+    plaudix::test::ProcessorFixture brightened; // its own data folder, so the other benchmarks keep 0
+    tavir::GlobalSettings().setPluginDouble(tavir::SettingsKeys::brightness, 0.1, true);
+    std::unique_ptr<PlaudixProcessor> alreadyLoaded;
+    if (state.range(0) != 0)
+        alreadyLoaded = brightened.createProcessor();
+
+    for (auto _ : state)
+    {
+        std::vector<std::unique_ptr<PlaudixProcessor>> instances;
+        for (int i = 0; i < numInstances; ++i)
+            instances.push_back(brightened.createProcessor());
+        state.PauseTiming();
+        instances.clear();
+        state.ResumeTiming();
+    }
+    state.counters["per_instance"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * numInstances),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    alreadyLoaded.reset();
+}
+BENCHMARK(BM_TenInstancesBuiltWithBrightnessSet)
+    ->ArgName("one_already_loaded")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

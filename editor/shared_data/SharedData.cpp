@@ -31,6 +31,18 @@ juce::Image decode(const char* data, int sizeBytes)
     return juce::ImageFileFormat::loadFrom(data, static_cast<size_t>(sizeBytes));
 }
 
+struct DecodeHook
+{
+    juce::CriticalSection lock;
+    SharedData::DecodeObserver observer;
+};
+
+DecodeHook& decodeHook()
+{
+    static DecodeHook hook;
+    return hook;
+}
+
 // Long enough for a reload in progress to reach its next image and notice the stop.
 constexpr int stopTimeoutMs = 30000;
 } // namespace
@@ -38,17 +50,37 @@ constexpr int stopTimeoutMs = 30000;
 std::shared_ptr<SharedData> SharedData::getShared()
 {
     auto& cache = loaderCache();
-    const juce::SpinLock::ScopedLockType lock(cache.lock);
+    {
+        const juce::SpinLock::ScopedLockType lock(cache.lock);
+        if (auto live = cache.loader.lock())
+            return live;
+    }
 
-    if (auto live = cache.loader.lock())
-        return live;
-
+    // Decoded outside the lock: an instance built on another thread meanwhile would otherwise spin
+    // for the whole decode. When two decode at once, the first to publish is the one both keep.
     std::shared_ptr<SharedData> created(new SharedData());
-    cache.loader = created;
-    return created;
+    std::shared_ptr<SharedData> published;
+    {
+        const juce::SpinLock::ScopedLockType lock(cache.lock);
+        published = cache.loader.lock();
+        if (published == nullptr)
+        {
+            cache.loader = created;
+            published = created;
+        }
+    }
+    // A loader that lost the race is deleted here, after the lock.
+    return published;
 }
 
 SharedData::SharedData() : juce::Thread(loaderThreadName()), images(decodeImages()) {}
+
+void SharedData::setDecodeObserver(DecodeObserver observer)
+{
+    auto& hook = decodeHook();
+    const juce::ScopedLock lock(hook.lock);
+    hook.observer = std::move(observer);
+}
 
 SharedData::~SharedData()
 {
@@ -57,6 +89,15 @@ SharedData::~SharedData()
 
 SharedData::Images SharedData::decodeImages()
 {
+    DecodeObserver observer;
+    {
+        auto& hook = decodeHook();
+        const juce::ScopedLock lock(hook.lock);
+        observer = hook.observer;
+    }
+    if (observer)
+        observer();
+
     Images decoded;
     decoded.background = decode(EmbeddedResources::background_png, EmbeddedResources::background_pngSize);
     decoded.buttonOn = decode(EmbeddedResources::button_on_png, EmbeddedResources::button_on_pngSize);
@@ -76,9 +117,20 @@ void SharedData::reload(float newBrightness, float newContrast, std::function<vo
     Adjustment adjustment;
     {
         const juce::ScopedLock lock(stateLock);
-        brightness = newBrightness;
-        contrast = newContrast;
-        adjustment = {newBrightness, newContrast, ++requestedGeneration};
+        // Every instance asks for the stored adjustment as it is built; once the images carry it,
+        // or a reload on its way will put it in, decoding again would only repeat that work.
+        const bool newestAlready = newBrightness == brightness && newContrast == contrast;
+        const bool inPlace = newestAlready && requestedGeneration == appliedGeneration;
+        if (!onLoaderThread && inPlace)
+            return;
+
+        if (!newestAlready || !onLoaderThread)
+        {
+            brightness = newBrightness;
+            contrast = newContrast;
+            ++requestedGeneration;
+        }
+        adjustment = {newBrightness, newContrast, requestedGeneration};
 
         if (onLoaderThread)
         {

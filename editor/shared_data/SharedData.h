@@ -41,7 +41,10 @@ public:
     // loader thread and the completion is called there once the images carry the newest
     // adjustment; a second request from the same owner before that replaces its first completion,
     // so every owner is called once. Without a completion the reload runs at once on the caller's
-    // thread and leaves the completions that windows are waiting for in place.
+    // thread and leaves the completions that windows are waiting for in place. A request that
+    // repeats the newest adjustment adds no decode of its own (its completion is still called, once
+    // the images carry it), except that one without a completion still decodes when the images do
+    // not carry it yet, so that they do when it returns.
     void reload(float brightness, float contrast, std::function<void()> completion,
                 const void* owner = nullptr);
 
@@ -63,6 +66,11 @@ public:
     // applies. Lets tests count reloads and hold one while they make further requests.
     using ReloadObserver = std::function<void(float brightness, float contrast)>;
     void setReloadObserver(ReloadObserver observer);
+
+    // Called at the start of every decode of the six images, on the thread that decodes, whether a
+    // loader is being created or reloads. Lets tests see where and how often the images are decoded.
+    using DecodeObserver = std::function<void()>;
+    static void setDecodeObserver(DecodeObserver observer);
 
     // The loader thread: serves requests until the loader is stopped.
     void run() override;

@@ -127,6 +127,41 @@ TEST(SharedDataTest, ConcurrentInstancesFindOneLoader)
         EXPECT_EQ(loader.get(), found.front().get());
 }
 
+TEST(SharedDataTest, AFirstLoaderIsDecodedOutsideTheLockThatFindsIt)
+{
+    // While the first loader of the process decodes, another thread asks for the loader: it must
+    // get through without waiting for that decode (it decodes one of its own), and both threads
+    // end up with the one loader that was published first.
+    std::atomic<int> decodes{0};
+    std::shared_ptr<SharedData> other;
+    std::thread otherThread;
+    juce::WaitableEvent otherReturned;
+    bool otherReturnedDuringFirstDecode = false;
+    SharedData::setDecodeObserver(
+        [&]
+        {
+            if (decodes++ != 0)
+                return;
+            otherThread = std::thread(
+                [&]
+                {
+                    other = SharedData::getShared();
+                    otherReturned.signal();
+                });
+            otherReturnedDuringFirstDecode = otherReturned.wait(waitTimeoutMs);
+        });
+
+    auto first = SharedData::getShared();
+    otherThread.join();
+    SharedData::setDecodeObserver({});
+
+    EXPECT_TRUE(otherReturnedDuringFirstDecode);
+    EXPECT_EQ(decodes.load(), 2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first.get(), other.get());
+    EXPECT_EQ(SharedData::getShared().get(), first.get());
+}
+
 TEST(SharedDataTest, DecodesTheSixImagesAtTheirListedPixelSizes)
 {
     const auto images = SharedData::getShared()->getImages();
@@ -157,6 +192,44 @@ TEST(SharedDataTest, ReloadAdjustsAllSixImagesAndZeroRestoresTheDecodedOnes)
 
     // Copies taken before a reload keep their own pixels.
     EXPECT_TRUE(channelsRaisedBy(decoded.background, adjusted.background, brightnessStep));
+}
+
+TEST(SharedDataTest, AReloadForTheAdjustmentTheImagesCarryDecodesNothingAndStillCallsItsWindow)
+{
+    auto loader = SharedData::getShared();
+    std::atomic<int> reloads{0};
+    loader->setReloadObserver([&](float, float) { ++reloads; });
+
+    // Freshly decoded images carry no adjustment.
+    loader->reload(0.0f, 0.0f, {});
+    EXPECT_EQ(reloads.load(), 0);
+
+    // The first instance with a stored brightness adjusts the images; the next ones built with the
+    // same setting find them adjusted.
+    loader->reload(testBrightness, 0.0f, {});
+    EXPECT_EQ(reloads.load(), 1);
+    const auto adjusted = loader->getImages();
+    loader->reload(testBrightness, 0.0f, {});
+    EXPECT_EQ(reloads.load(), 1);
+    EXPECT_TRUE(loader->getImages().standardKnob == adjusted.standardKnob);
+
+    // A window asking for the same adjustment waits for its completion: it comes, once.
+    const int window = 0;
+    std::atomic<int> calls{0};
+    juce::WaitableEvent called;
+    loader->reload(
+        testBrightness, 0.0f,
+        [&]
+        {
+            ++calls;
+            called.signal();
+        },
+        &window);
+    ASSERT_TRUE(called.wait(waitTimeoutMs));
+    juce::Thread::sleep(50); // a late extra call would show up here
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(reloads.load(), 1);
+    loader->setReloadObserver({});
 }
 
 TEST(SharedDataTest, ReloadWithCompletionRunsOnTheLoaderThreadAndCallsIt)
@@ -240,8 +313,11 @@ public:
                     const juce::ScopedLock lock(recordLock);
                     adjustments.push_back({brightness, contrast});
                 }
+                // Claimed before the start is signalled, so that a reload the test makes on its own
+                // thread once the first has started is never the one held.
+                const bool hold = holdFirst.exchange(false);
                 started.signal();
-                if (holdFirst.exchange(false))
+                if (hold)
                     release.wait(waitTimeoutMs);
             });
     }
@@ -311,6 +387,49 @@ TEST(SharedDataTest, RequestsDuringARunAreServedByOneMoreRunAndEveryWindowIsCall
     EXPECT_EQ(brightnessSeenByB.load(), testBrightness);
     const std::vector<std::pair<float, float>> expectedRuns{{0.1f, 0.0f}, {testBrightness, 0.0f}};
     EXPECT_EQ(reloads.runs(), expectedRuns);
+}
+
+TEST(SharedDataTest, AReloadForTheAdjustmentTheImagesCarryStillWinsOverANewerRequestInFlight)
+{
+    auto loader = SharedData::getShared();
+    const auto decoded = loader->getImages();
+    loader->reload(testBrightness, 0.0f, {});
+    HeldReloads reloads(*loader);
+    const int window = 0;
+
+    // A window asks for another adjustment; while that reload runs, an instance is built with the
+    // adjustment the images still carry. It is the newest request, so the images must end with it.
+    juce::WaitableEvent called;
+    loader->reload(
+        0.1f, 0.0f, [&] { called.signal(); }, &window);
+    ASSERT_TRUE(reloads.waitForFirstStart());
+    loader->reload(testBrightness, 0.0f, {});
+    reloads.releaseFirst();
+
+    ASSERT_TRUE(called.wait(waitTimeoutMs));
+    EXPECT_TRUE(channelsRaisedBy(decoded.buttonOff, loader->getImages().buttonOff, brightnessStep));
+    const std::vector<std::pair<float, float>> expectedRuns{{0.1f, 0.0f}, {testBrightness, 0.0f}};
+    EXPECT_EQ(reloads.runs(), expectedRuns);
+}
+
+TEST(SharedDataTest, AnInstanceBuiltWhileAWindowsReloadRunsFindsTheImagesAdjustedWhenItIsBuilt)
+{
+    auto loader = SharedData::getShared();
+    const auto decoded = loader->getImages();
+    HeldReloads reloads(*loader);
+    const int window = 0;
+
+    // The window's reload to the same adjustment has not put it in yet, so the instance's own
+    // reload must: a window of that instance may open before the window's reload ends.
+    juce::WaitableEvent called;
+    loader->reload(
+        testBrightness, 0.0f, [&] { called.signal(); }, &window);
+    ASSERT_TRUE(reloads.waitForFirstStart());
+    loader->reload(testBrightness, 0.0f, {});
+    EXPECT_TRUE(channelsRaisedBy(decoded.buttonOn, loader->getImages().buttonOn, brightnessStep));
+
+    reloads.releaseFirst();
+    ASSERT_TRUE(called.wait(waitTimeoutMs));
 }
 
 TEST(SharedDataTest, WindowsCalledBackCarryTheNewestImages)
