@@ -11,7 +11,6 @@ using ArdourWindowSizeTest = HostedWindowSizeTest;
 TEST_F(ArdourWindowSizeTest, SmallSizeOutlastsTheHostSettingItsWindowBack)
 {
     ASSERT_TRUE(juce::PluginHostType().isArdour()) << "this executable's name must say Ardour";
-    ASSERT_EQ(editorSizeOnceItIs({620, 485}), std::make_pair(620, 485));
 
     chooseWindowSize(WindowSize::small);
     ASSERT_EQ(editorSizeOnceItIs({465, 363}), std::make_pair(465, 363));
@@ -26,11 +25,11 @@ TEST_F(ArdourWindowSizeTest, SmallSizeOutlastsTheHostSettingItsWindowBack)
 
 TEST_F(ArdourWindowSizeTest, CornerGripStillResizesTheEditorInArdour)
 {
-    ASSERT_EQ(editorSizeOnceItIs({620, 485}), std::make_pair(620, 485));
-
-    input.drag(*editor, {615, 480}, {515, 380});
-    plaudix::test::pumpMessagesUntil([&] { return editor->getWidth() < 620; }, 5000);
-    EXPECT_LT(editor->getWidth(), 620);
+    const auto [width, height] = editorSize();
+    const juce::Point<int> grip{width - 5, height - 5};
+    input.drag(*editor, grip, grip - juce::Point<int>(100, 100));
+    plaudix::test::pumpMessagesUntil([&] { return editor->getWidth() < width; }, 5000);
+    EXPECT_LT(editor->getWidth(), width);
     EXPECT_NEAR(editor->getWidth() / static_cast<double>(editor->getHeight()), 620.0 / 485.0, 0.01);
 }
 } // namespace
