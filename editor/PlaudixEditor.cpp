@@ -10,6 +10,13 @@ PlaudixEditor::PlaudixEditor(PlaudixProcessor& processorToUse)
     setResizeLimits(kMinimumWidth, kMinimumHeight, kMaximumWidth, kMaximumHeight);
     if (auto* aspectConstrainer = getConstrainer())
         aspectConstrainer->setFixedAspectRatio(kAspectRatio);
+    // Ardour 7 lets a view it may resize grow but never shrink: it asks its window for the smaller
+    // size, the window keeps the size it opened at, and Ardour sets the view back to that size. The
+    // window of a view it may not resize follows the view's own size, smaller too, so there the
+    // grip and the options menu are what resize the editor. After the limits, which declare the
+    // editor resizable by the host again.
+    if (juce::PluginHostType().isArdour())
+        setResizable(false, true);
 
     const auto size = WindowLayout::editorSizeAt(processor.windowScale);
     setSize(size.x, size.y);

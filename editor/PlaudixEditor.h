@@ -10,10 +10,11 @@
 class PlaudixProcessor;
 
 // The editor the host shows: it owns the main window, which is always laid out at 620 x 485, and
-// scales it as a whole to the editor's size. Host and corner grip resize it between half and twice
-// the design size at a fixed aspect ratio; the scale is remembered in the processor and written to
-// the settings file a moment after a resize, and a double click on the grip restores the design
-// size. While it is open, X errors on the plug-in's own X connection are kept from the host.
+// scales it as a whole to the editor's size. The corner grip, and every host but Ardour, resize it
+// between half and twice the design size at a fixed aspect ratio; the scale is remembered in the
+// processor and written to the settings file a moment after a resize, and a double click on the
+// grip restores the design size. While it is open, X errors on the plug-in's own X connection are
+// kept from the host.
 class PlaudixEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:

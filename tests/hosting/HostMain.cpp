@@ -1,5 +1,6 @@
 #include "HostedPlugin.h"
 #include "TempDataFolder.h"
+#include "WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -53,6 +54,9 @@ bool pinPluginModule(juce::String& error)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Before the plug-in's JUCE or the host's first connects to the display, so that editor windows
+    // can open on a bare virtual display.
+    plaudix::test::internWindowManagerAtoms();
     juce::String error;
     if (!pinPluginModule(error))
     {

@@ -1,4 +1,3 @@
-#include "WindowManagerAtoms.h"
 #include "HostedPluginTest.h"
 #include "MessagePump.h"
 #include "SignalChecks.h"
@@ -232,9 +231,6 @@ TEST_F(ValidationTest, InstancesCanBeCreatedAndDestroyedRepeatedlyAndSeveralAtOn
     }
 }
 
-// Before main starts JUCE, so editor windows can open on a bare virtual display.
-const bool windowManagerAtomsCreated = plaudix::test::internWindowManagerAtoms();
-
 // The editor opens in a real window, is shown while the plug-in plays, and closes; repeatedly, and
 // with two instances' editors open at once.
 TEST_F(ValidationTest, EditorOpensAndClosesRepeatedlyWhilePlaying)
@@ -245,7 +241,7 @@ TEST_F(ValidationTest, EditorOpensAndClosesRepeatedlyWhilePlaying)
     juce::MidiBuffer notes;
     notes.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
 
-    if (!windowManagerAtomsCreated)
+    if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
     for (int round = 0; round < 5; ++round)
@@ -278,7 +274,7 @@ TEST_F(ValidationTest, EditorOpensAndClosesRepeatedlyWhilePlaying)
 // and plays (the editor's refresh runs meanwhile), and resizes it with the aspect ratio kept.
 TEST_F(ValidationTest, EditorIsThePlugInsOwnAt620By485AndFollowsHostResizes)
 {
-    if (!windowManagerAtomsCreated)
+    if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     auto& instance = plugin->getInstance();
     plugin->prepare(44100.0, 512);
