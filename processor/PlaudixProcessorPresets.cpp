@@ -212,23 +212,34 @@ juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)
 
 void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFile)
 {
-    const juce::ScopedLock sampleState(sampleAndExportLock);
-    suspendProcessing(true);
-
     // Compared without hasTagName, which accepts a case-only difference but asserts on it.
     if (element == nullptr || !element->getTagName().equalsIgnoreCase(presetTagName(globalSettings)))
-    {
-        suspendProcessing(false);
         return;
-    }
 
+    // The sample is found, read and decoded before anything is locked or suspended: the host goes
+    // on playing the old sounds meanwhile, and only their swap below keeps the audio thread out.
+    juce::String samplePath = element->getStringAttribute(kWaveFileKey, {});
     juce::String sampleToLocate;
-    const juce::StringArray locked = getLockedParameters();
+    if (samplePath.isNotEmpty() && !fileForPath(samplePath).existsAsFile())
     {
+        const juce::String moved = getCustomSamplesFolder() + "/" + fileNameOfStoredPath(samplePath);
+        if (fileForPath(moved).existsAsFile())
+            samplePath = moved;
+        else
+            sampleToLocate = samplePath;
+    }
+    CustomSampleLoad sample;
+    if (samplePath.isNotEmpty())
+        sample = readCustomSample(samplePath, false);
+
+    {
+        const juce::ScopedLock sampleState(sampleAndExportLock);
+        const ScopedSuspension suspension(*this);
+        const juce::StringArray locked = getLockedParameters();
         const juce::ScopedLock lock(getCallbackLock());
         releaseResources();
 
-        customSamplePath = element->getStringAttribute(kWaveFileKey, {});
+        customSamplePath = samplePath;
 
         if (!useGlobalSettings.load())
         {
@@ -240,17 +251,8 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
         }
         limiter = element->getBoolAttribute(kLimiterKey, false);
 
-        if (customSamplePath.isNotEmpty() && !fileForPath(customSamplePath).existsAsFile())
-        {
-            const juce::String moved = customSamplesFolder + "/" + fileNameOfStoredPath(customSamplePath);
-            if (fileForPath(moved).existsAsFile())
-                customSamplePath = moved;
-            else
-                sampleToLocate = customSamplePath;
-        }
-
         if (customSamplePath.isNotEmpty())
-            loadCustomSample();
+            installCustomSample(std::move(sample));
         else
             clearCustomSample();
 
@@ -275,8 +277,6 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
             parameter->endChangeGesture();
         }
     }
-
-    suspendProcessing(false);
 
     // Asked once the audio thread may run again: the box is not waited for.
     if (sampleToLocate.isNotEmpty())
@@ -358,7 +358,7 @@ void PlaudixProcessor::loadPresetFromFile(const juce::File& file)
 
 void PlaudixProcessor::loadInitPreset()
 {
-    suspendProcessing(true);
+    const ScopedSuspension suspension(*this);
 
     const juce::File file(tavir::getPresetsFolder(globalSettings).getFullPathName() + kInitPresetFileName);
     if (!file.exists())
@@ -378,8 +378,6 @@ void PlaudixProcessor::loadInitPreset()
                 boolParameter->setDefaultToCurrentValue();
         }
     }
-
-    suspendProcessing(false);
 }
 
 void PlaudixProcessor::copyPresetToClipboard()
