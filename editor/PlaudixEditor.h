@@ -14,7 +14,9 @@ class PlaudixProcessor;
 // the design size at a fixed aspect ratio; the scale is remembered in the processor and written to
 // the settings file a moment after a resize, and a double click on the grip restores the design
 // size. While it is open, X errors on the plug-in's own X connection are kept from the host.
-class PlaudixEditor : public juce::AudioProcessorEditor, public juce::Timer
+class PlaudixEditor : public juce::AudioProcessorEditor,
+                      public juce::Timer,
+                      public tavir::DialogHost::Provider
 {
 public:
     static constexpr int kDesignWidth = WindowLayout::kWidth;
@@ -37,6 +39,8 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
+    // The window's: the processor's own questions open through it while the editor is open.
+    tavir::DialogHost& getDialogHost() override { return window->getDialogHost(); }
 
     // Before the window, so that it outlasts the window's menus and dialogs.
     const tavir::X11ErrorFilter::Scope xErrors;

@@ -3,6 +3,7 @@
 #include "AudioBufferHelper.h"
 #include "BiquadFilter.h"
 #include "ClapSynth.h"
+#include "DialogHost.h"
 #include "ClapVoice.h"
 #include "LinearValueSmoother.h"
 #include "PlaudixParameterLaws.h"
@@ -44,6 +45,9 @@ public:
     static constexpr double kMaxCustomSampleSeconds = 6.0;
     static constexpr const char* kCustomSampleTooLongMessage =
         "Please select a WAV file shorter than 6 seconds";
+    // The title and first line of the message that says why a custom sample did not load.
+    static constexpr const char* kSampleLoadFailedTitle = "Load external WAV file";
+    static constexpr const char* kSampleLoadFailedHeading = "Error loading the file!\n";
     // The master filter is a low shelf cutting 30 dB; "Tone Freq" moves its corner.
     static constexpr int kMasterFilterType = tavir::BiquadFilter::lowShelf;
     static constexpr double kMasterFilterFrequencyHz = PlaudixParameterLaws::kMasterShelfRestingHz;
@@ -163,10 +167,19 @@ public:
     juce::String getCustomSamplePath() const;
     juce::String getCustomSamplesFolder() const;
     void setCustomSamplesFolder(const juce::String& folder);
+    // Loads the located file (the 6-second rule does not apply here) and tells the user when it
+    // cannot be read.
     void onCustomSampleChosen(const juce::FileChooser& chooser);
+    // Moves on whenever the custom sample changes (set, located, restored, cleared), so that an
+    // open window can tell when its label no longer names it.
+    std::atomic<juce::uint32> customSampleVersion{0};
     // For tests: runs on the loading thread at each read of a sample (a custom file opened, any
     // sample decoded into a sound). Set it before loads start and leave it alone while they run.
     std::function<void()> onSampleRead;
+    // Runs fn with the dialog seam of the open editor, so that the processor's questions and
+    // messages open over it in its look; with a seam over no window when no editor is open.
+    // Message thread only.
+    void withDialogs(const std::function<void(tavir::DialogHost&)>& fn);
 
     //==============================================================================================
     // Preset element, host state, preset files and clipboard

@@ -247,6 +247,7 @@ void PlaudixProcessor::installCustomSample(CustomSampleLoad&& load)
     PositionSounds sounds;
     sounds.fill(load.sound);
     installSounds(kColumnCustom, sounds);
+    customSampleVersion.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool PlaudixProcessor::loadCustomSample()
@@ -305,6 +306,7 @@ void PlaudixProcessor::clearCustomSample()
         for (int row = 0; row < kNumRows; ++row)
             if (synths[row][kColumnCustom] != nullptr)
                 synths[row][kColumnCustom]->clearSounds();
+    customSampleVersion.fetch_add(1, std::memory_order_relaxed);
 }
 
 void PlaudixProcessor::onCustomSampleChosen(const juce::FileChooser& chooser)
@@ -315,8 +317,19 @@ void PlaudixProcessor::onCustomSampleChosen(const juce::FileChooser& chooser)
 
     const juce::String path = result.getFullPathName();
     auto load = readCustomSample(path, false);
-    // The host's state calls read and write the path under the same lock on their own threads.
-    const juce::ScopedLock sampleState(sampleAndExportLock);
-    customSamplePath = path;
-    installCustomSample(std::move(load));
+    const juce::Result outcome = load.result;
+    {
+        // The host's state calls read and write the path under the same lock on their own threads.
+        const juce::ScopedLock sampleState(sampleAndExportLock);
+        customSamplePath = path;
+        installCustomSample(std::move(load));
+    }
+
+    if (outcome.failed())
+        withDialogs(
+            [&outcome](tavir::DialogHost& dialogs)
+            {
+                dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, kSampleLoadFailedTitle,
+                                    kSampleLoadFailedHeading + outcome.getErrorMessage());
+            });
 }
