@@ -3,8 +3,8 @@
 #include "AudioBufferHelper.h"
 #include "BiquadFilter.h"
 #include "ClapSynth.h"
-#include "DialogHost.h"
 #include "ClapVoice.h"
+#include "DialogHost.h"
 #include "LinearValueSmoother.h"
 #include "PlaudixParameterLaws.h"
 #include "PlateReverb.h"
@@ -290,8 +290,8 @@ public:
     // Guards the custom sample's path and folder, the sample readers and sounds, and the export's
     // target. Held by a running export for its whole render and by every other writer of the
     // engine (preset and sample changes, prepareToPlay, releaseResources), which would otherwise
-    // re-rate, reset or swap what the export renders with. Taken before the callback lock, never by
-    // the audio thread, and never while a sample file is read.
+    // re-rate, reset or swap what the export renders with. Taken before the callback lock and never
+    // by the audio thread; sample loads read and decode their files before they take it.
     mutable juce::CriticalSection sampleAndExportLock;
     tavir::AudioBufferHelper bufferHelper;
 

@@ -171,8 +171,8 @@ void PlaudixProcessor::buildSounds(int column)
 
 void PlaudixProcessor::installSounds(int column, const PositionSounds& sounds)
 {
-    // The replaced sounds are released once the lock is free: freeing a long sample is no work
-    // for the audio thread to wait on.
+    // The replaced sounds are freed after the swap, outside the lock taken here: freeing a long
+    // sample is no work for the audio thread to wait on.
     juce::Array<juce::SynthesiserSound::Ptr> replaced;
     const ScopedSuspension suspension(*this);
     const juce::ScopedLock lock(getCallbackLock());
