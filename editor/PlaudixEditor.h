@@ -15,7 +15,9 @@ class PlaudixProcessor;
 // processor and written to the settings file a moment after a resize, and a double click on the
 // grip restores the design size. While it is open, X errors on the plug-in's own X connection are
 // kept from the host.
-class PlaudixEditor : public juce::AudioProcessorEditor, public juce::Timer
+class PlaudixEditor : public juce::AudioProcessorEditor,
+                      public juce::Timer,
+                      public tavir::DialogHost::Provider
 {
 public:
     static constexpr int kDesignWidth = WindowLayout::kWidth;
@@ -38,6 +40,8 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
     void timerCallback() override;
+    // The window's: the processor's own questions open through it while the editor is open.
+    tavir::DialogHost& getDialogHost() override { return window->getDialogHost(); }
 
     // Before the window, so that it outlasts the window's menus and dialogs; installs the filter
     // where the processor was made before JUCE connected to the X server.

@@ -196,6 +196,8 @@ private:
     // until the first restore after the window opens.
     juce::uint32 lockMarksVersion = 0;
     juce::StringArray lockMarksShown;
+    // The processor's customSampleVersion that the custom sample's label names.
+    juce::uint32 customSampleLabelVersion = 0;
 
     // Children, built in this order and destroyed in reverse.
     tavir::LoadingOverlay loadingOverlay;

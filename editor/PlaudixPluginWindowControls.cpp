@@ -34,6 +34,10 @@ void PlaudixPluginWindow::timerCallback(int timerID)
         refreshKnobsFromParameters();
         for (auto* button : parameterButtons())
             button->updateFromParameter();
+        // A sample located after the "Sample not found" question, or named by a restored state,
+        // changes under the open window.
+        if (customSampleLabelVersion != processor->customSampleVersion.load(std::memory_order_relaxed))
+            updateCustomSampleLabel();
         customSample.refresh();
         refreshLevelFlash();
         // A state restored while the window is open replaces the list under the marks.

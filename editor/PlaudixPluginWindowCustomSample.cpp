@@ -8,7 +8,6 @@
 namespace
 {
 const char* const kChooserTitle = "Load external WAV file";
-const char* const kLoadFailedHeading = "Error loading the file!\n";
 
 bool hasSampleExtension(const juce::String& path)
 {
@@ -43,8 +42,8 @@ void PlaudixPluginWindow::loadCustomSampleFile(const juce::String& path)
     // is never parsed again here, however it arrived.
     const auto loaded = processor->setCustomSample(path);
     if (loaded.failed())
-        dialogs->showMessage(juce::MessageBoxIconType::WarningIcon, kChooserTitle,
-                             kLoadFailedHeading + loaded.getErrorMessage());
+        dialogs->showMessage(juce::MessageBoxIconType::WarningIcon, PlaudixProcessor::kSampleLoadFailedTitle,
+                             PlaudixProcessor::kSampleLoadFailedHeading + loaded.getErrorMessage());
 }
 
 bool PlaudixPluginWindow::isInterestedInFileDrag(const juce::StringArray& files)
@@ -118,5 +117,6 @@ void PlaudixPluginWindow::scanCustomSampleFolder()
 
 void PlaudixPluginWindow::updateCustomSampleLabel()
 {
+    customSampleLabelVersion = processor->customSampleVersion.load(std::memory_order_relaxed);
     customSample.showSampleName(processor->getCustomSamplePath());
 }

@@ -37,6 +37,15 @@ public:
         keepWithoutOwner
     };
 
+    // What an editor offers whoever else asks while it is open (its processor): the seam of its
+    // window, so that those dialogs open over it too.
+    class Provider
+    {
+    public:
+        virtual ~Provider() = default;
+        virtual DialogHost& getDialogHost() = 0;
+    };
+
     // owner may be null (a processor with no editor open): dialogs then open on the main display.
     explicit DialogHost(juce::Component* owner, Results results = Results::dropWithOwner);
     virtual ~DialogHost() = default;

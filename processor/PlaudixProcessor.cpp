@@ -190,3 +190,24 @@ juce::int32 PlaudixProcessor::getAAXPluginIDForMainBusConfig(const juce::AudioCh
     const bool mono = mainOutputLayout == juce::AudioChannelSet::mono();
     return (idForAudioSuite ? kAaxAudioSuiteId : kAaxPluginId) + (mono ? 1 : 0);
 }
+
+PlaudixProcessor::ScopedSuspension::ScopedSuspension(PlaudixProcessor& processorToSuspend)
+    : processor(processorToSuspend)
+{
+    processor.suspensionCount.fetch_add(1);
+    processor.applySuspensionCount();
+}
+
+PlaudixProcessor::ScopedSuspension::~ScopedSuspension()
+{
+    processor.suspensionCount.fetch_sub(1);
+    processor.applySuspensionCount();
+}
+
+void PlaudixProcessor::applySuspensionCount()
+{
+    // The count is read and the flag written under the callback lock, so whichever of two threads
+    // changing the count comes last leaves the flag as the count says.
+    const juce::ScopedLock lock(getCallbackLock());
+    suspendProcessing(suspensionCount.load() > 0);
+}

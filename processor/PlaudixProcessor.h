@@ -4,6 +4,7 @@
 #include "BiquadFilter.h"
 #include "ClapSynth.h"
 #include "ClapVoice.h"
+#include "DialogHost.h"
 #include "LinearValueSmoother.h"
 #include "PlaudixParameterLaws.h"
 #include "PlateReverb.h"
@@ -18,6 +19,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -49,6 +51,9 @@ public:
     static constexpr double kMaxCustomSampleSeconds = 6.0;
     static constexpr const char* kCustomSampleTooLongMessage =
         "Please select a WAV file shorter than 6 seconds";
+    // The title and first line of the message that says why a custom sample did not load.
+    static constexpr const char* kSampleLoadFailedTitle = "Load external WAV file";
+    static constexpr const char* kSampleLoadFailedHeading = "Error loading the file!\n";
     // The master filter is a low shelf cutting 30 dB; "Tone Freq" moves its corner.
     static constexpr int kMasterFilterType = tavir::BiquadFilter::lowShelf;
     static constexpr double kMasterFilterFrequencyHz = PlaudixParameterLaws::kMasterShelfRestingHz;
@@ -57,6 +62,21 @@ public:
 
     PlaudixProcessor();
     ~PlaudixProcessor() override;
+
+    // Keeps processing suspended while it lives. Every writer of the engine (synthesisers, their
+    // sounds, the master filter, the reverb, the smoothers) outside the audio thread holds one.
+    // Suspensions are counted, so an inner one (a sample load inside a preset, a re-prepare during
+    // an export) cannot let the audio thread in while an outer one still holds it out.
+    class ScopedSuspension
+    {
+    public:
+        explicit ScopedSuspension(PlaudixProcessor& processorToSuspend);
+        ~ScopedSuspension();
+
+    private:
+        PlaudixProcessor& processor;
+        JUCE_DECLARE_NON_COPYABLE(ScopedSuspension)
+    };
 
     //==============================================================================================
     // Host answers and lifecycle
@@ -140,6 +160,7 @@ public:
     void load808Samples();
     void load909Samples();
     void loadHandSamples();
+    // Builds the column's sounds again from its readers.
     void buildSounds(int column);
     bool loadCustomSample();
     // Loads the WAV file at path as the custom sample, or refuses it with the reason in the
@@ -152,7 +173,19 @@ public:
     juce::String getCustomSamplePath() const;
     juce::String getCustomSamplesFolder() const;
     void setCustomSamplesFolder(const juce::String& folder);
+    // Loads the located file (the 6-second rule does not apply here) and tells the user when it
+    // cannot be read.
     void onCustomSampleChosen(const juce::FileChooser& chooser);
+    // Moves on whenever the custom sample changes (set, located, restored, cleared), so that an
+    // open window can tell when its label no longer names it.
+    std::atomic<juce::uint32> customSampleVersion{0};
+    // For tests: runs on the loading thread at each read of a sample (a custom file opened, any
+    // sample decoded into a sound). Set it before loads start and leave it alone while they run.
+    std::function<void()> onSampleRead;
+    // Runs fn with the dialog seam of the open editor, so that the processor's questions and
+    // messages open over it in its look; with a seam over no window when no editor is open.
+    // Message thread only.
+    void withDialogs(const std::function<void(tavir::DialogHost&)>& fn);
 
     //==============================================================================================
     // Preset element, host state, preset files and clipboard
@@ -261,19 +294,42 @@ public:
     juce::File exportFile;
     ExportFinished exportFinished;
     // Guards the custom sample's path and folder, the sample readers and sounds, and the export's
-    // target. Held by a running export for its whole render and by every preset and sample change,
-    // which would otherwise resume processing (letting the audio thread render the same voices,
-    // filter and reverb at once) or reset the reverb under the export's feet. Taken before the
-    // callback lock, never by the audio thread.
+    // target. Held by a running export for its whole render and by every other writer of the
+    // engine (preset and sample changes, prepareToPlay, releaseResources), which would otherwise
+    // re-rate, reset or swap what the export renders with. Taken before the callback lock and never
+    // by the audio thread; sample loads read and decode their files before they take it.
     mutable juce::CriticalSection sampleAndExportLock;
     tavir::AudioBufferHelper bufferHelper;
 
 private:
     static BusesProperties makeBusesProperties();
+
+    // The sounds of the nine positions of a column, built before they are swapped in.
+    using PositionSounds = std::array<juce::SynthesiserSound::Ptr, kNumPositions>;
+    // A custom sample file opened and decoded, ready to be swapped in; no reader or sound when it
+    // could not be (result says why).
+    struct CustomSampleLoad
+    {
+        juce::Result result = juce::Result::ok();
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        juce::SynthesiserSound::Ptr sound;
+    };
+
     void loadBuiltInFamily(int column, const char* resourceNamePrefix);
+    juce::SynthesiserSound::Ptr makeSound(int position, juce::AudioFormatReader& reader);
+    // Reads and decodes outside every lock; lengthLimited applies the 6-second rule.
+    CustomSampleLoad readCustomSample(const juce::String& path, bool lengthLimited);
+    // With sampleAndExportLock held: the load's reader and sound become the custom column's, the
+    // one sound on all nine positions (an empty load empties the column).
+    void installCustomSample(CustomSampleLoad&& load);
+    // Swaps the column's sounds under the callback lock; the lock is held for nothing else.
+    void installSounds(int column, const PositionSounds& sounds);
+    void applySuspensionCount();
     void createParameters();
     // The note options of the plug-in store as last loaded.
     void applyStoredNoteOptions();
+
+    std::atomic<int> suspensionCount{0};
 
     // Calls fn (ClapVoice&, int row, int column) on every voice of every existing synthesiser,
     // column by column and, within a column, row 6 before rows 0 to 5.

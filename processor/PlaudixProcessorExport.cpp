@@ -1,5 +1,6 @@
 #include "PlaudixProcessor.h"
 
+#include <optional>
 #include <utility>
 
 namespace
@@ -68,7 +69,7 @@ void PlaudixProcessor::run()
 bool PlaudixProcessor::renderBounce(const juce::File& target)
 {
     const juce::ScopedLock exporting(sampleAndExportLock);
-    suspendProcessing(true);
+    std::optional<ScopedSuspension> suspension(std::in_place, *this);
 
     const double rate = sampleRate.load();
 
@@ -100,7 +101,7 @@ bool PlaudixProcessor::renderBounce(const juce::File& target)
 
     bool written = writer != nullptr && writer->writeFromAudioSampleBuffer(buffer, 0, numSamples);
 
-    suspendProcessing(false);
+    suspension.reset();
 
     if (writer != nullptr)
     {

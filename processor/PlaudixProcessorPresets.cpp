@@ -120,26 +120,19 @@ bool headContains(const juce::File& file, const char* marker)
     return std::search(head.get(), head.get() + bytesRead, marker, markerEnd) != head.get() + bytesRead;
 }
 
-// The question and the chooser sit over the editor when one is open; they do not need it, and an
-// editor closed meanwhile does not take the answer with it.
-tavir::DialogHost dialogsOver(PlaudixProcessor& processor)
-{
-    return tavir::DialogHost(processor.getActiveEditor(), tavir::DialogHost::Results::keepWithoutOwner);
-}
-
-void openLocateChooser(PlaudixProcessor& processor, const juce::String& storedPath,
-                       const juce::String& fileName)
+void openLocateChooser(PlaudixProcessor& processor, tavir::DialogHost& dialogs,
+                       const juce::String& storedPath, const juce::String& fileName)
 {
     const juce::WeakReference<PlaudixProcessor> weakProcessor(&processor);
-    dialogsOver(processor).launchChooser(
-        processor.locateChooser,
-        {"Locate " + fileName + "...", fileForPath(storedPath).getParentDirectory(), "*.wav",
-         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles},
-        [weakProcessor](const juce::FileChooser& chooser)
-        {
-            if (auto* owner = weakProcessor.get())
-                owner->onCustomSampleChosen(chooser);
-        });
+    dialogs.launchChooser(processor.locateChooser,
+                          {"Locate " + fileName + "...", fileForPath(storedPath).getParentDirectory(),
+                           "*.wav",
+                           juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles},
+                          [weakProcessor](const juce::FileChooser& chooser)
+                          {
+                              if (auto* owner = weakProcessor.get())
+                                  owner->onCustomSampleChosen(chooser);
+                          });
 }
 
 // Asks whether to locate a missing sample. The question outlives nothing: if the processor is gone
@@ -151,22 +144,30 @@ void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPa
                                       ? juce::File(storedPath).getFileName()
                                       : fileNameOfStoredPath(storedPath);
     const juce::String message = "The sample \"" + fileName +
-                                 "\" doesn't exists.\n\nOriginal path: " + storedPath +
+                                 "\" doesn't exist.\n\nOriginal path: " + storedPath +
                                  "\n\nDo you want to locate it?";
     const juce::WeakReference<PlaudixProcessor> weakProcessor(&processor);
 
     auto ask = [weakProcessor, storedPath, fileName, message]
     {
-        if (weakProcessor.get() == nullptr)
+        auto* owner = weakProcessor.get();
+        if (owner == nullptr)
             return;
 
-        dialogsOver(*weakProcessor.get())
-            .askOkCancel(juce::MessageBoxIconType::WarningIcon, kSampleNotFoundTitle, message,
-                         [weakProcessor, storedPath, fileName](bool locate)
-                         {
-                             if (auto* owner = weakProcessor.get(); owner != nullptr && locate)
-                                 openLocateChooser(*owner, storedPath, fileName);
-                         });
+        owner->withDialogs(
+            [weakProcessor, storedPath, fileName, message](tavir::DialogHost& dialogs)
+            {
+                dialogs.askOkCancel(juce::MessageBoxIconType::WarningIcon, kSampleNotFoundTitle, message,
+                                    [weakProcessor, storedPath, fileName](bool locate)
+                                    {
+                                        // Asked again, the editor that opened the question may
+                                        // have closed: the chooser opens where dialogs open now.
+                                        if (auto* asker = weakProcessor.get(); asker != nullptr && locate)
+                                            asker->withDialogs(
+                                                [asker, storedPath, fileName](tavir::DialogHost& now)
+                                                { openLocateChooser(*asker, now, storedPath, fileName); });
+                                    });
+            });
     };
 
     // The host may restore its state on a thread of its own; windows belong to the message thread.
@@ -176,6 +177,18 @@ void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPa
         juce::MessageManager::callAsync(std::move(ask));
 }
 } // namespace
+
+void PlaudixProcessor::withDialogs(const std::function<void(tavir::DialogHost&)>& fn)
+{
+    if (auto* editorDialogs = dynamic_cast<tavir::DialogHost::Provider*>(getActiveEditor()))
+    {
+        fn(editorDialogs->getDialogHost());
+        return;
+    }
+    // Over no window; whoever asks guards its own callbacks against a processor that has gone.
+    tavir::DialogHost dialogs(nullptr, tavir::DialogHost::Results::keepWithoutOwner);
+    fn(dialogs);
+}
 
 juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)
 {
@@ -212,23 +225,34 @@ juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)
 
 void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFile)
 {
-    const juce::ScopedLock sampleState(sampleAndExportLock);
-    suspendProcessing(true);
-
     // Compared without hasTagName, which accepts a case-only difference but asserts on it.
     if (element == nullptr || !element->getTagName().equalsIgnoreCase(presetTagName(globalSettings)))
-    {
-        suspendProcessing(false);
         return;
-    }
 
+    // The sample is found, read and decoded before anything is locked or suspended: the host goes
+    // on playing the old sounds meanwhile, and only their swap below keeps the audio thread out.
+    juce::String samplePath = element->getStringAttribute(kWaveFileKey, {});
     juce::String sampleToLocate;
-    const juce::StringArray locked = getLockedParameters();
+    if (samplePath.isNotEmpty() && !fileForPath(samplePath).existsAsFile())
     {
+        const juce::String moved = getCustomSamplesFolder() + "/" + fileNameOfStoredPath(samplePath);
+        if (fileForPath(moved).existsAsFile())
+            samplePath = moved;
+        else
+            sampleToLocate = samplePath;
+    }
+    CustomSampleLoad sample;
+    if (samplePath.isNotEmpty())
+        sample = readCustomSample(samplePath, false);
+
+    {
+        const juce::ScopedLock sampleState(sampleAndExportLock);
+        const ScopedSuspension suspension(*this);
+        const juce::StringArray locked = getLockedParameters();
         const juce::ScopedLock lock(getCallbackLock());
         releaseResources();
 
-        customSamplePath = element->getStringAttribute(kWaveFileKey, {});
+        customSamplePath = samplePath;
 
         if (!useGlobalSettings.load())
         {
@@ -240,17 +264,8 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
         }
         limiter = element->getBoolAttribute(kLimiterKey, false);
 
-        if (customSamplePath.isNotEmpty() && !fileForPath(customSamplePath).existsAsFile())
-        {
-            const juce::String moved = customSamplesFolder + "/" + fileNameOfStoredPath(customSamplePath);
-            if (fileForPath(moved).existsAsFile())
-                customSamplePath = moved;
-            else
-                sampleToLocate = customSamplePath;
-        }
-
         if (customSamplePath.isNotEmpty())
-            loadCustomSample();
+            installCustomSample(std::move(sample));
         else
             clearCustomSample();
 
@@ -275,8 +290,6 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
             parameter->endChangeGesture();
         }
     }
-
-    suspendProcessing(false);
 
     // Asked once the audio thread may run again: the box is not waited for.
     if (sampleToLocate.isNotEmpty())
@@ -358,7 +371,7 @@ void PlaudixProcessor::loadPresetFromFile(const juce::File& file)
 
 void PlaudixProcessor::loadInitPreset()
 {
-    suspendProcessing(true);
+    const ScopedSuspension suspension(*this);
 
     const juce::File file(tavir::getPresetsFolder(globalSettings).getFullPathName() + kInitPresetFileName);
     if (!file.exists())
@@ -378,8 +391,6 @@ void PlaudixProcessor::loadInitPreset()
                 boolParameter->setDefaultToCurrentValue();
         }
     }
-
-    suspendProcessing(false);
 }
 
 void PlaudixProcessor::copyPresetToClipboard()

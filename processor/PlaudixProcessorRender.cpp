@@ -50,6 +50,12 @@ void PlaudixProcessor::prepareScratchBuffers(int numSamples)
 
 void PlaudixProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
 {
+    // A host may prepare again while an export renders with the same synthesisers, filter and
+    // reverb: it waits for the export (a few milliseconds), and the audio thread stays out until
+    // every suspension, this one included, has ended.
+    const juce::ScopedLock engine(sampleAndExportLock);
+    const ScopedSuspension suspension(*this);
+
     const double rate = newSampleRate > 0.0 ? newSampleRate : kFallbackSampleRate;
     sampleRate = rate;
     blockSize = samplesPerBlock >= 1 ? samplesPerBlock : kFallbackBlockSize;
@@ -84,11 +90,12 @@ void PlaudixProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
     stopSkippingSilence();
 
     keyboardState.reset();
-    suspendProcessing(false);
 }
 
 void PlaudixProcessor::releaseResources()
 {
+    const juce::ScopedLock engine(sampleAndExportLock);
+    const ScopedSuspension suspension(*this);
     masterFilter.reset();
     keyboardState.reset();
     plateReverb.reset();

@@ -56,11 +56,13 @@ juce::String quotedName(const juce::File& file)
     return "\"" + file.getFileName() + "\"";
 }
 
-juce::String notReadableReason(const juce::File& file)
+juce::String notReadableReason(const juce::File& file, bool lengthLimited)
 {
     // A user who chose an AIFF or a damaged file should not be told to shorten it.
     if (!file.hasFileExtension(".wav"))
-        return quotedName(file) + " is not a WAV file. Please select a WAV file shorter than 6 seconds";
+        return quotedName(file) + " is not a WAV file" +
+               (lengthLimited ? juce::String(". ") + PlaudixProcessor::kCustomSampleTooLongMessage
+                              : juce::String());
     return quotedName(file) + " cannot be read as a WAV file";
 }
 
@@ -68,7 +70,7 @@ juce::String notReadableReason(const juce::File& file)
 // length is bounded by what the file can hold, so a header claiming more data than the file has
 // never makes a sound read (or allocate) beyond it. This is the only read of a refused file:
 // nothing may parse it again with JUCE's reader, which would allocate what its chunks claim.
-juce::Result openCustomReader(juce::WavAudioFormat& format, const juce::File& file,
+juce::Result openCustomReader(juce::WavAudioFormat& format, const juce::File& file, bool lengthLimited,
                               std::unique_ptr<juce::AudioFormatReader>& reader)
 {
     reader.reset();
@@ -76,14 +78,14 @@ juce::Result openCustomReader(juce::WavAudioFormat& format, const juce::File& fi
     if (!stream->openedOk())
         return juce::Result::fail(quotedName(file) + " cannot be opened");
     if (!metadataChunksFitInFile(*stream) || !stream->setPosition(0))
-        return juce::Result::fail(notReadableReason(file));
+        return juce::Result::fail(notReadableReason(file, lengthLimited));
     const juce::int64 fileBytes = stream->getTotalLength();
     reader.reset(format.createReaderFor(stream.release(), true));
     if (reader == nullptr || reader->numChannels < 1 || reader->bitsPerSample < 1 ||
         !(reader->sampleRate > 0.0) || reader->sampleRate > kMaxCustomSampleRateHz)
     {
         reader.reset();
-        return juce::Result::fail(notReadableReason(file));
+        return juce::Result::fail(notReadableReason(file, lengthLimited));
     }
     const juce::int64 bytesPerFrame =
         static_cast<juce::int64>(reader->numChannels) * ((reader->bitsPerSample + 7) / 8);
@@ -108,113 +110,170 @@ void PlaudixProcessor::loadHandSamples()
     loadBuiltInFamily(kColumnHand, "clapPX_");
 }
 
+juce::SynthesiserSound::Ptr PlaudixProcessor::makeSound(int position, juce::AudioFormatReader& reader)
+{
+    if (onSampleRead)
+        onSampleRead();
+    return new tavir::ClapSound("clap" + juce::String(position + 1), reader, playableNotes(), kRootNote,
+                                kMaxSoundLengthSeconds);
+}
+
 void PlaudixProcessor::loadBuiltInFamily(int column, const char* resourceNamePrefix)
 {
-    const juce::ScopedLock sampleState(sampleAndExportLock);
-    suspendProcessing(true);
+    // The embedded claps are opened and decoded before any lock is taken; only the swap waits.
+    std::unique_ptr<juce::AudioFormatReader> readers[kNumPositions];
+    PositionSounds sounds;
     for (int position = 0; position < kNumPositions; ++position)
     {
         // The family's embedded claps are named prefix, position 1 to 9, "_wav" (clap808_1_wav).
         const juce::String name = resourceNamePrefix + juce::String(position + 1) + "_wav";
         int size = 0;
-        const char* data = ClapSamples::getNamedResource(name.toRawUTF8(), size);
-        sampleReaders[position][column].reset(
-            data == nullptr ? nullptr
-                            : wavFormat.createReaderFor(
-                                  new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
+        if (const char* data = ClapSamples::getNamedResource(name.toRawUTF8(), size))
+            readers[position].reset(wavFormat.createReaderFor(
+                new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
+        if (readers[position] != nullptr)
+            sounds[static_cast<size_t>(position)] = makeSound(position, *readers[position]);
     }
+
+    const juce::ScopedLock sampleState(sampleAndExportLock);
+    const ScopedSuspension suspension(*this);
+    for (int position = 0; position < kNumPositions; ++position)
+        sampleReaders[position][column] = std::move(readers[position]);
     forEachVoice(
         [column](tavir::ClapVoice& voice, int, int voiceColumn)
         {
             if (voiceColumn == column)
                 voice.isCustomSample.store(false, std::memory_order_relaxed);
         });
-    buildSounds(column);
+    installSounds(column, sounds);
 }
 
 void PlaudixProcessor::buildSounds(int column)
 {
+    // The column's readers belong to whoever holds sampleAndExportLock; the audio thread never
+    // takes it, so decoding under it keeps only other writers waiting.
     const juce::ScopedLock sampleState(sampleAndExportLock);
-    const juce::ScopedLock lock(getCallbackLock());
-    suspendProcessing(true);
-    const auto notes = playableNotes();
-
-    if (synths[0][column] != nullptr)
+    PositionSounds sounds;
+    if (sampleReaders[0][column] != nullptr)
     {
-        bool allSynthsExist = true;
-        for (int row = 0; row < kNumRows; ++row)
+        for (int position = 0; position < kNumPositions; ++position)
         {
-            if (synths[row][column] != nullptr)
-                synths[row][column]->clearSounds();
-            else
-                allSynthsExist = false;
-        }
-
-        if (allSynthsExist && sampleReaders[0][column] != nullptr)
-        {
-            // Sounds are read-only once built, so a repetition row shares its sound with the main
-            // row instead of holding a second copy of the sample.
-            juce::SynthesiserSound::Ptr sounds[kNumPositions];
-            for (int position = 0; position < kNumPositions; ++position)
-                if (auto* reader = sampleReaders[position][column].get())
-                    sounds[position] = new tavir::ClapSound("clap" + juce::String(position + 1), *reader,
-                                                            notes, kRootNote, kMaxSoundLengthSeconds);
-            for (int row = 0; row < kNumRepetitionRows; ++row)
-                if (sounds[row] != nullptr)
-                    synths[row][column]->addSound(sounds[row]);
-            for (auto& sound : sounds)
-                if (sound != nullptr)
-                    synths[kMainRow][column]->addSound(sound);
+            const auto index = static_cast<size_t>(position);
+            // The custom column holds one reader, whose sound serves all nine positions.
+            if (column == kColumnCustom && position > 0)
+                sounds[index] = sounds[0];
+            else if (auto* reader = sampleReaders[position][column].get())
+                sounds[index] = makeSound(position, *reader);
         }
     }
-    suspendProcessing(false);
+    installSounds(column, sounds);
 }
 
-bool PlaudixProcessor::loadCustomSample()
+void PlaudixProcessor::installSounds(int column, const PositionSounds& sounds)
 {
-    const juce::ScopedLock sampleState(sampleAndExportLock);
-    suspendProcessing(true);
-    const bool exists =
-        juce::File::isAbsolutePath(customSamplePath) && juce::File(customSamplePath).existsAsFile();
-    for (int position = 0; position < kNumPositions; ++position)
+    // The replaced sounds are freed after the swap, outside the lock taken here: freeing a long
+    // sample is no work for the audio thread to wait on.
+    juce::Array<juce::SynthesiserSound::Ptr> replaced;
+    const ScopedSuspension suspension(*this);
+    const juce::ScopedLock lock(getCallbackLock());
+
+    if (synths[0][column] == nullptr)
+        return;
+
+    bool allSynthsExist = true;
+    for (int row = 0; row < kNumRows; ++row)
     {
-        auto& reader = sampleReaders[position][kColumnCustom];
-        if (!exists || openCustomReader(wavFormat, juce::File(customSamplePath), reader).failed())
-            reader.reset();
+        auto* synth = synths[row][column].get();
+        if (synth == nullptr)
+        {
+            allSynthsExist = false;
+            continue;
+        }
+        for (int index = 0; index < synth->getNumSounds(); ++index)
+            replaced.add(synth->getSound(index));
+        synth->clearSounds();
     }
+
+    if (!allSynthsExist || sounds[0] == nullptr)
+        return;
+    // Sounds are read-only once built, so a repetition row shares its sound with the main row
+    // instead of holding a second copy of the sample.
+    for (int row = 0; row < kNumRepetitionRows; ++row)
+        if (const auto& sound = sounds[static_cast<size_t>(row)])
+            synths[row][column]->addSound(sound);
+    for (const auto& sound : sounds)
+        if (sound != nullptr)
+            synths[kMainRow][column]->addSound(sound);
+}
+
+PlaudixProcessor::CustomSampleLoad PlaudixProcessor::readCustomSample(const juce::String& path,
+                                                                      bool lengthLimited)
+{
+    CustomSampleLoad load;
+    if (!juce::File::isAbsolutePath(path) || !juce::File(path).existsAsFile())
+    {
+        load.result = juce::Result::fail(quotedName(juce::File::createFileWithoutCheckingPath(path)) +
+                                         " no longer exists");
+        return load;
+    }
+
+    if (onSampleRead)
+        onSampleRead();
+    load.result = openCustomReader(wavFormat, juce::File(path), lengthLimited, load.reader);
+    if (load.result.wasOk() && lengthLimited &&
+        static_cast<double>(load.reader->lengthInSamples) / load.reader->sampleRate > kMaxCustomSampleSeconds)
+    {
+        load.result = juce::Result::fail(kCustomSampleTooLongMessage);
+        load.reader.reset();
+    }
+    // One sound for the whole column: every position plays the same file.
+    if (load.reader != nullptr)
+        load.sound = makeSound(0, *load.reader);
+    return load;
+}
+
+void PlaudixProcessor::installCustomSample(CustomSampleLoad&& load)
+{
+    const ScopedSuspension suspension(*this);
+    sampleReaders[0][kColumnCustom] = std::move(load.reader);
+    for (int position = 1; position < kNumPositions; ++position)
+        sampleReaders[position][kColumnCustom].reset();
     forEachVoice(
         [](tavir::ClapVoice& voice, int, int column)
         {
             if (column == kColumnCustom)
                 voice.isCustomSample.store(true, std::memory_order_relaxed);
         });
-    buildSounds(kColumnCustom);
+    PositionSounds sounds;
+    sounds.fill(load.sound);
+    installSounds(kColumnCustom, sounds);
+    customSampleVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool PlaudixProcessor::loadCustomSample()
+{
+    const juce::String path = getCustomSamplePath();
+    auto load = readCustomSample(path, false);
+
+    const juce::ScopedLock sampleState(sampleAndExportLock);
+    // A load that named another file meanwhile is the newer one: it stays.
+    if (customSamplePath == path)
+        installCustomSample(std::move(load));
     return sampleReaders[0][kColumnCustom] != nullptr;
 }
 
 juce::Result PlaudixProcessor::setCustomSample(const juce::String& path)
 {
     // A refused file leaves the path and the sounds of the custom column as they were.
-    if (!juce::File::isAbsolutePath(path) || !juce::File(path).existsAsFile())
-        return juce::Result::fail("\"" + juce::File::createFileWithoutCheckingPath(path).getFileName() +
-                                  "\" no longer exists");
+    auto load = readCustomSample(path, true);
+    if (load.result.failed())
+        return load.result;
 
-    const juce::ScopedLock sampleState(sampleAndExportLock);
-    suspendProcessing(true);
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    auto opened = openCustomReader(wavFormat, juce::File(path), reader);
-    if (opened.wasOk() &&
-        static_cast<double>(reader->lengthInSamples) / reader->sampleRate > kMaxCustomSampleSeconds)
-        opened = juce::Result::fail(kCustomSampleTooLongMessage);
-    if (opened.failed())
     {
-        suspendProcessing(false);
-        return opened;
+        const juce::ScopedLock sampleState(sampleAndExportLock);
+        customSamplePath = path;
+        installCustomSample(std::move(load));
     }
-
-    customSamplePath = path;
-    sampleReaders[0][kColumnCustom] = std::move(reader);
-    loadCustomSample();
     if (sourceParam != nullptr)
         sourceParam->setValueNotifyingHost(0.0f);
     return juce::Result::ok();
@@ -241,13 +300,13 @@ void PlaudixProcessor::setCustomSamplesFolder(const juce::String& folder)
 void PlaudixProcessor::clearCustomSample()
 {
     const juce::ScopedLock sampleState(sampleAndExportLock);
-    suspendProcessing(true);
+    const ScopedSuspension suspension(*this);
     customSamplePath = juce::String();
     if (synths[0][kColumnCustom] != nullptr)
         for (int row = 0; row < kNumRows; ++row)
             if (synths[row][kColumnCustom] != nullptr)
                 synths[row][kColumnCustom]->clearSounds();
-    suspendProcessing(false);
+    customSampleVersion.fetch_add(1, std::memory_order_relaxed);
 }
 
 void PlaudixProcessor::onCustomSampleChosen(const juce::FileChooser& chooser)
@@ -255,11 +314,22 @@ void PlaudixProcessor::onCustomSampleChosen(const juce::FileChooser& chooser)
     const auto result = chooser.getResult();
     if (!result.existsAsFile())
         return;
-    // The host's state calls read and write the path under the same lock on their own threads.
-    const juce::ScopedLock sampleState(sampleAndExportLock);
-    customSamplePath = result.getFullPathName();
-    if (customSamplePath.isNotEmpty())
-        loadCustomSample();
-    else
-        clearCustomSample();
+
+    const juce::String path = result.getFullPathName();
+    auto load = readCustomSample(path, false);
+    const juce::Result outcome = load.result;
+    {
+        // The host's state calls read and write the path under the same lock on their own threads.
+        const juce::ScopedLock sampleState(sampleAndExportLock);
+        customSamplePath = path;
+        installCustomSample(std::move(load));
+    }
+
+    if (outcome.failed())
+        withDialogs(
+            [&outcome](tavir::DialogHost& dialogs)
+            {
+                dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, kSampleLoadFailedTitle,
+                                    kSampleLoadFailedHeading + outcome.getErrorMessage());
+            });
 }

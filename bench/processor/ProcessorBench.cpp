@@ -3,16 +3,20 @@
 // playing the same dense pattern on the same samples. Real-time factors are reported as
 // "rtf": seconds of audio rendered per CPU second. The processor's cases run twice, with silent
 // blocks rendered in full ("skipping:0", as before silence was skipped) and skipped
-// ("skipping:1"), so that one run shows both side by side.
+// ("skipping:1"), so that one run shows both side by side. Last, how long the host's audio thread
+// waits for the callback lock while a custom sample loads.
 
 #include "ClapSamples.h"
 #include "PlaudixProcessor.h"
 #include "ProcessorFixture.h"
+#include "WavFiles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -30,10 +34,15 @@ void setRealTimeFactor(benchmark::State& state)
 }
 
 // Keeps the benchmark away from the user's data folder and the network; the folder goes at exit.
-std::unique_ptr<PlaudixProcessor> makeProcessor(bool skipSilence = true)
+plaudix::test::ProcessorFixture& benchFixture()
 {
     static plaudix::test::ProcessorFixture fixture;
-    auto processor = fixture.createProcessor();
+    return fixture;
+}
+
+std::unique_ptr<PlaudixProcessor> makeProcessor(bool skipSilence = true)
+{
+    auto processor = benchFixture().createProcessor();
     processor->silenceSkippingEnabled = skipSilence;
     processor->prepareToPlay(kRate, kBlock);
     return processor;
@@ -286,6 +295,81 @@ void BM_ResidentMemory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ResidentMemory)->Iterations(1);
+
+// The longest time a thread that takes the callback lock every half millisecond (as the host's
+// audio thread does around each block) waits for it while the message thread loads a 6 s stereo
+// custom sample: picked as the load button does (0), named by a restored host state (1), or named
+// by the preset a preset step loads (2). Each iteration loads the other of two such files.
+void BM_CallbackLockWaitDuringSampleLoad(benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    const auto folder = benchFixture().dataFolder.getRoot();
+    const int frames = static_cast<int>(6.0 * plaudix::test::ProcessorFixture::kSampleRate);
+    const juce::File samples[] = {
+        plaudix::test::writeDecayingToneWav(folder.getChildFile("six seconds a.wav"), frames,
+                                            plaudix::test::ProcessorFixture::kSampleRate, 2),
+        plaudix::test::writeDecayingToneWav(folder.getChildFile("six seconds b.wav"), frames,
+                                            plaudix::test::ProcessorFixture::kSampleRate, 2)};
+    juce::MemoryBlock states[2];
+    juce::File presets[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        processor->setCustomSample(samples[i].getFullPathName());
+        processor->getStateInformation(states[i]);
+        presets[i] = folder.getChildFile("six seconds " + juce::String(i) + ".mvp");
+        processor->savePresetToFile(presets[i]);
+    }
+
+    std::atomic<bool> stop{false};
+    std::atomic<juce::int64> longestWaitTicks{0};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, kBlock);
+            juce::MidiBuffer midi;
+            while (!stop.load())
+            {
+                const auto before = juce::Time::getHighResolutionTicks();
+                {
+                    const juce::ScopedLock lock(processor->getCallbackLock());
+                    const auto waited = juce::Time::getHighResolutionTicks() - before;
+                    if (waited > longestWaitTicks.load())
+                        longestWaitTicks = waited;
+                    if (!processor->isSuspended())
+                        processor->processBlock(buffer, midi);
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        });
+
+    int next = 0;
+    for (auto _ : state)
+    {
+        const int i = next++ % 2;
+        switch (state.range(0))
+        {
+        case 0:
+            processor->setCustomSample(samples[i].getFullPathName());
+            break;
+        case 1:
+            processor->setStateInformation(states[i].getData(), static_cast<int>(states[i].getSize()));
+            break;
+        default:
+            processor->loadPresetFromFile(presets[i]);
+            break;
+        }
+    }
+    stop = true;
+    audio.join();
+    state.counters["longest_wait_ms"] =
+        1000.0 * juce::Time::highResolutionTicksToSeconds(longestWaitTicks.load());
+}
+BENCHMARK(BM_CallbackLockWaitDuringSampleLoad)
+    ->ArgName("pick0_state1_preset2")
+    ->DenseRange(0, 2)
+    ->Iterations(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

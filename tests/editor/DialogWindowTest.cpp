@@ -258,6 +258,13 @@ struct DialogCase
 
 TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHostIsClicked)
 {
+    // A project whose custom sample has gone, restored while the editor is open.
+    juce::MemoryBlock stateWithMissingSample;
+    {
+        juce::XmlElement element("Plaudix_SETTINGS");
+        element.setAttribute("WaveFile", "/gone/away/Lost.wav");
+        juce::AudioProcessor::copyXmlToBinary(element, stateWithMissingSample);
+    }
     const DialogCase cases[] = {
         {"save-preset", 1.0, [](PlaudixPluginWindow& w) { buttonOf(w, "Save Preset").triggerClick(); }},
         {"load-sample", 1.0,
@@ -270,6 +277,12 @@ TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHost
          {
              w.getDialogHost().showMessage(juce::MessageBoxIconType::WarningIcon, "Export failed",
                                            "The clap could not be written.");
+         }},
+        {"sample-not-found-question", 1.0,
+         [this, &stateWithMissingSample](PlaudixPluginWindow&)
+         {
+             processor->setStateInformation(stateWithMissingSample.getData(),
+                                            static_cast<int>(stateWithMissingSample.getSize()));
          }},
     };
 
@@ -298,6 +311,11 @@ TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHost
             << "dialog at " << dialogArea.toString() << ", editor at " << editorArea.toString();
         // Never smaller than the desktop's own size, however small the editor.
         EXPECT_GE(dialog->getDesktopScaleFactor(), 1.0f);
+        // Message boxes in the plug-in's light look, whoever asks.
+        if (dynamic_cast<juce::AlertWindow*>(dialog) != nullptr)
+        {
+            EXPECT_NE(dynamic_cast<tavir::DialogAlertWindow*>(dialog), nullptr);
+        }
         saveScreen(*dialog, c.name);
 
         // A click on the host's own part of its window, as on Ardour's.

@@ -25,8 +25,9 @@ constexpr int kStressMilliseconds = 3000;
 // notes, an automation thread moves every parameter (as the host's automation does), a state
 // thread saves and restores the state (as hosts do on their own threads), and the message thread
 // works the open editor (knob drags, locks, preset steps, its refresh) while it loads presets,
-// sets and clears the custom sample, sets the custom samples folder and starts exports. For the
-// last two thirds no note is played and no export started, so the render falls silent and skips
+// sets and clears the custom sample, sets the custom samples folder, starts exports and prepares
+// and releases the processor as a host does. For the last two thirds no note is played, no export
+// started and nothing prepared or released, so the render falls silent and skips
 // blocks while the rest goes on.
 // Built for ThreadSanitizer; elsewhere it checks that the output stays finite and nothing
 // deadlocks.
@@ -218,10 +219,16 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
             window->scanCustomSampleFolder();
             break;
         case 6:
-            // What the options menu does once its chooser returns a file, export running or not.
+            // What the options menu does once its chooser returns a file, export running or not;
+            // then the host prepares again or releases, as hosts do when their settings change,
+            // while that export may still render.
             if (playing)
             {
                 processor->startExport(file("bounce" + juce::String(step % 3) + ".wav"), {});
+                if (step % 16 == 6)
+                    processor->prepareToPlay(step % 32 == 6 ? 48000.0 : kSampleRate, kBlockSize);
+                else
+                    processor->releaseResources();
             }
             break;
         case 7:

@@ -142,6 +142,41 @@ TEST_F(CraftedWavTest, MetadataChunkClaimingMoreThanTheFileHoldsIsRefused)
     EXPECT_TRUE(processor->setCustomSample(plain.getFullPathName()));
 }
 
+// The edge of that guard: a last chunk that claims exactly the bytes left in the file is whole.
+TEST_F(CraftedWavTest, MetadataChunkEndingExactlyAtTheEndOfTheFileLoadsAndOneByteMoreIsRefused)
+{
+    constexpr int kSmplChunkBytes = 36; // a sampler chunk without loops
+    const struct
+    {
+        const char* name;
+        int claimedBeyondTheFile;
+        bool loads;
+    } cases[] = {{"fills the rest of the file", 0, true}, {"claims one byte more", 1, false}};
+
+    juce::MemoryBlock plain;
+    ASSERT_TRUE(writeCraftedWav(file("plain.wav"), {}).loadFileAsData(plain));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::MemoryOutputStream out;
+        // The RIFF size covers the added chunk, as a writer that added it would state.
+        out.write("RIFF", 4);
+        out.writeInt(static_cast<int>(plain.getSize()) + kSmplChunkBytes);
+        out.write(juce::addBytesToPointer(plain.getData(), 8), plain.getSize() - 8);
+        out.write("smpl", 4);
+        out.writeInt(kSmplChunkBytes + c.claimedBeyondTheFile);
+        out.writeRepeatedByte(0, kSmplChunkBytes);
+        const auto crafted = file("trailing-smpl.wav");
+        ASSERT_TRUE(crafted.replaceWithData(out.getData(), out.getDataSize()));
+
+        processor->clearCustomSample();
+        EXPECT_EQ(processor->setCustomSample(crafted.getFullPathName()).wasOk(), c.loads);
+        EXPECT_EQ(
+            processor->synths[PlaudixProcessor::kMainRow][PlaudixProcessor::kColumnCustom]->getNumSounds(),
+            c.loads ? PlaudixProcessor::kNumPositions : 0);
+    }
+}
+
 TEST_F(CraftedWavTest, DataChunkClaimingMoreThanTheFileHoldsReadsOnlyWhatIsThere)
 {
     const struct

@@ -4,6 +4,7 @@
 #include "AllocationCounter.h"
 #include "DialogHost.h"
 #include "EditorFixture.h"
+#include "FileChooserAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -72,17 +73,7 @@ TEST_F(RefusedSampleInEditorTest, CraftedWavsDroppedOrChosenAreRefusedWithAReaso
     const auto chosen = [&window](const juce::File& file)
     {
         buttonOf(window, "Load Custom Sample").triggerClick();
-        ASSERT_TRUE(
-            pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() != nullptr; }, 5000));
-        auto* box = openModal<juce::FileChooserDialogBox>();
-        auto* browser = findPart<juce::FileBrowserComponent>(*box);
-        ASSERT_NE(browser, nullptr);
-        browser->setRoot(file.getParentDirectory());
-        browser->setFileName(file.getFileName());
-        pumpMessagesFor(20);
-        findButtonWithText(*box, "Open")->triggerClick();
-        ASSERT_TRUE(
-            pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() == nullptr; }, 5000));
+        ASSERT_TRUE(chooseInFileChooser(file));
     };
     const std::pair<const char*, std::function<void(const juce::File&)>> routes[] = {{"dropped", dropped},
                                                                                      {"chosen", chosen}};

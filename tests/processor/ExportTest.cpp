@@ -1,9 +1,12 @@
 #include "PresetTestFixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace preset_test;
 
@@ -251,6 +254,97 @@ TEST_F(ExportTest, LiveProcessingIsSuspendedWhileTheExportRendersAndResumesAfter
     }
     EXPECT_GT(peak, 0.01f) << "live notes sound again after the export";
 }
+// A host that prepares the plug-in again while an export renders waits for the export: the
+// audio thread stays out until it has finished, and the file is the one an undisturbed export
+// writes.
+TEST_F(ExportTest, PreparingAgainDuringAnExportWaitsForItAndLeavesTheFileUnchanged)
+{
+    // A custom sample with no randomness plays without any random detune: two exports can match.
+    const auto sample = scratchFile("clap.wav");
+    ASSERT_TRUE(plaudix::test::writeDecayingToneWav(sample, 20000, 44100.0, 2) == sample);
+    const auto prepared = [this, &sample]
+    {
+        auto fresh = createProcessor();
+        EXPECT_TRUE(fresh->setCustomSample(sample.getFullPathName()));
+        setValue(*fresh, "Randomness", 0.0f);
+        setValue(*fresh, "Decay", 1.0f);
+        setValue(*fresh, "Reverb", 0.5f);
+        fresh->prepareToPlay(44100.0, 256);
+        return fresh;
+    };
+    const auto undisturbed = scratchFile("undisturbed.wav");
+    ASSERT_TRUE(prepared()->renderBounce(undisturbed));
+
+    processor = prepared();
+    auto& mainSynth = *processor->synths[PlaudixProcessor::kMainRow][processor->renderColumn.load()];
+    processor->setExportFile(target());
+    std::atomic<bool> preparedAgain{false};
+    std::thread host;
+    {
+        // The export stops inside the main layer's render until the lock is released.
+        const juce::ScopedLock hold(SynthLock::of(mainSynth));
+        ASSERT_TRUE(processor->startThread());
+        for (int waited = 0; !processor->isSuspended() && waited < 5000; ++waited)
+            juce::Thread::sleep(1);
+        ASSERT_TRUE(processor->isSuspended());
+
+        host = std::thread(
+            [&]
+            {
+                processor->prepareToPlay(44100.0, 256);
+                preparedAgain = true;
+            });
+        for (int waited = 0; !preparedAgain && waited < 200; ++waited)
+            juce::Thread::sleep(1);
+        EXPECT_FALSE(preparedAgain.load()) << "prepared while the export rendered";
+        EXPECT_TRUE(processor->isSuspended()) << "the audio thread was let into the export's engine";
+    }
+    host.join();
+    ASSERT_TRUE(processor->waitForThreadToExit(60000));
+
+    EXPECT_FALSE(processor->isSuspended());
+    EXPECT_TRUE(target().hasIdenticalContentTo(undisturbed));
+}
+
+// Suspensions nest: whatever a writer of the engine does inside another's suspension, the audio
+// thread stays out until the outer one ends.
+TEST_F(ExportTest, InnerSuspensionsCannotLiftAnOuterOne)
+{
+    const auto sample = scratchFile("sample.wav");
+    ASSERT_TRUE(writeBurstWav(sample, 200, 4410));
+    const auto preset = scratchFile("preset.mvp");
+    ASSERT_TRUE(processor->setCustomSample(sample.getFullPathName()));
+    ASSERT_TRUE(processor->savePresetToFile(preset).wasOk());
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+
+    const struct
+    {
+        const char* writer;
+        std::function<void()> write;
+    } writers[] = {
+        {"sample set", [&] { processor->setCustomSample(sample.getFullPathName()); }},
+        {"sample cleared", [&] { processor->clearCustomSample(); }},
+        {"built-in family loaded", [&] { processor->load909Samples(); }},
+        {"preset loaded", [&] { processor->loadPresetFromFile(preset); }},
+        {"state restored",
+         [&] { processor->setStateInformation(state.getData(), static_cast<int>(state.getSize())); }},
+        {"prepared", [&] { processor->prepareToPlay(48000.0, 512); }},
+        {"released", [&] { processor->releaseResources(); }},
+        {"exported", [&] { processor->renderBounce(target()); }},
+    };
+    for (const auto& w : writers)
+    {
+        SCOPED_TRACE(w.writer);
+        {
+            const PlaudixProcessor::ScopedSuspension outer(*processor);
+            w.write();
+            EXPECT_TRUE(processor->isSuspended());
+        }
+        EXPECT_FALSE(processor->isSuspended());
+    }
+}
+
 TEST_F(ExportTest, ProposedFileIsNumberedBeforeTheExtensionWhileTheNameIsTaken)
 {
     const juce::File folder = scratchFile("exports");

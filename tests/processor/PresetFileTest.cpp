@@ -1,3 +1,4 @@
+#include "FileChooserAnswers.h"
 #include "PresetTestFixture.h"
 
 #include <functional>
@@ -414,7 +415,7 @@ TEST_F(MissingSampleTest, QuestionAndChooserNameTheFileWhateverFormItsPathTakes)
         auto* question = topAlertWindow();
         ASSERT_NE(question, nullptr);
         // An alert window describes itself as its title, ". " and its message.
-        EXPECT_EQ(question->getDescription(), "Sample not found. The sample \"Lost.wav\" doesn't exists.\n\n"
+        EXPECT_EQ(question->getDescription(), "Sample not found. The sample \"Lost.wav\" doesn't exist.\n\n"
                                               "Original path: " +
                                                   juce::String(storedPath) + "\n\nDo you want to locate it?");
 
@@ -438,6 +439,26 @@ TEST_F(MissingSampleTest, AnsweringOkOpensTheLocateChooser)
     clickButton(*question, "OK");
     pumpMessages();
     EXPECT_NE(processor->locateChooser, nullptr);
+}
+
+// With no editor open, the message opens on its own, as the question did.
+TEST_F(MissingSampleTest, LocatedFileThatCannotBeReadIsReportedWithTheReason)
+{
+    const auto located = scratchFile("Lost.wav");
+    ASSERT_TRUE(located.replaceWithText("not a wave file"));
+    processor->loadPresetFromFile(writePreset(scratchFile("lost.mvp"), "/gone/away/Lost.wav", 0.2f));
+    auto* question = topAlertWindow();
+    ASSERT_NE(question, nullptr);
+    clickButton(*question, "OK");
+    pumpMessages();
+
+    ASSERT_TRUE(plaudix::test::chooseInFileChooser(located));
+    pumpMessages();
+
+    auto* message = topAlertWindow();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getDescription(),
+              "Load external WAV file. Error loading the file!\n\"Lost.wav\" cannot be read as a WAV file");
 }
 
 TEST_F(MissingSampleTest, AnswerAfterTheProcessorIsGoneDoesNothing)

@@ -1,0 +1,120 @@
+// A preset or project whose custom sample has moved, opened while the editor is open: the
+// "Sample not found" question, the chooser that locates the file and what the user is told about
+// it all open through the window's dialog seam, and the window names the located sample.
+#include "DialogHost.h"
+#include "EditorFixture.h"
+#include "FileChooserAnswers.h"
+#include "WavFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using namespace plaudix::test;
+using plaudix::test::pumpMessagesFor;
+using plaudix::test::pumpMessagesUntil;
+
+// The window's seam with JUCE's own chooser, which the test works as a user would; the question is
+// answered OK at once and every message is kept instead of shown.
+class AnsweringDialogHost : public tavir::DialogHost
+{
+public:
+    explicit AnsweringDialogHost(juce::Component& window) : tavir::DialogHost(&window) {}
+
+    void launchChooser(std::unique_ptr<juce::FileChooser>& slot, const ChooserRequest& request,
+                       ChooserCallback onChosen) override
+    {
+        requests.add("chooser: " + request.title);
+        chooserSlot = &slot;
+        tavir::DialogHost::launchChooser(slot, request, std::move(onChosen));
+    }
+    void showMessage(juce::MessageBoxIconType, const juce::String& title,
+                     const juce::String& message) override
+    {
+        requests.add("message: " + title + ": " + message);
+    }
+    void askOkCancel(juce::MessageBoxIconType, const juce::String& title, const juce::String& question,
+                     AnswerCallback onAnswer) override
+    {
+        requests.add("question: " + title + ": " + question);
+        onAnswer(true);
+    }
+
+    juce::StringArray requests;
+    const std::unique_ptr<juce::FileChooser>* chooserSlot = nullptr;
+};
+
+class SampleNotFoundTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        // The samples folder, where a moved sample would be found without a question, is empty.
+        processor->setCustomSamplesFolder(folder().getChildFile("Samples").getFullPathName());
+    }
+
+    juce::File folder() const { return fixture.dataFolder.getRoot(); }
+
+    // A preset naming Lost.wav in a folder that has gone.
+    juce::File presetWithMissingSample()
+    {
+        juce::XmlElement element("Plaudix_SETTINGS");
+        element.setAttribute("WaveFile", "/gone/away/Lost.wav");
+        const auto preset = folder().getChildFile("lost.mvp");
+        EXPECT_TRUE(element.writeTo(preset));
+        return preset;
+    }
+
+    // Loads the preset with the window's seam replaced and picks file in the locate chooser.
+    AnsweringDialogHost& locate(const juce::File& file)
+    {
+        auto& w = *open().window;
+        auto answering = std::make_unique<AnsweringDialogHost>(w);
+        auto& dialogs = *answering;
+        w.setDialogHost(std::move(answering));
+
+        processor->loadPresetFromFile(presetWithMissingSample());
+        EXPECT_TRUE(chooseInFileChooser(file));
+        pumpMessagesFor(20);
+        return dialogs;
+    }
+};
+
+TEST_F(SampleNotFoundTest, UnreadableLocatedFileIsReportedThroughTheWindowsSeam)
+{
+    const auto located = folder().getChildFile("Elsewhere").getChildFile("Lost.wav");
+    ASSERT_TRUE(located.getParentDirectory().createDirectory());
+    ASSERT_TRUE(located.replaceWithText("not a wave file"));
+
+    const auto& dialogs = locate(located);
+
+    EXPECT_EQ(dialogs.requests.joinIntoString("\n---\n"),
+              juce::StringArray({"question: Sample not found: The sample \"Lost.wav\" doesn't exist.\n\n"
+                                 "Original path: /gone/away/Lost.wav\n\nDo you want to locate it?",
+                                 "chooser: Locate Lost.wav...",
+                                 "message: Load external WAV file: Error loading the file!\n"
+                                 "\"Lost.wav\" cannot be read as a WAV file"})
+                  .joinIntoString("\n---\n"));
+    EXPECT_EQ(dialogs.chooserSlot, &processor->locateChooser) << "the processor keeps its own chooser";
+    EXPECT_EQ(processor->synths[PlaudixProcessor::kMainRow][PlaudixProcessor::kColumnCustom]->getNumSounds(),
+              0);
+}
+
+// Longer than the 6 s the load button takes: a located sample may be.
+TEST_F(SampleNotFoundTest, LocatedSampleIsNamedOverTheLoadButton)
+{
+    const auto located = folder().getChildFile("Elsewhere").getChildFile("Lost.wav");
+    ASSERT_TRUE(located.getParentDirectory().createDirectory());
+    ASSERT_EQ(writeDecayingToneWav(located, 8 * 44100, 44100.0), located);
+
+    const auto& dialogs = locate(located);
+
+    EXPECT_EQ(dialogs.requests.size(), 2) << dialogs.requests.joinIntoString("\n");
+    EXPECT_EQ(processor->getCustomSamplePath(), located.getFullPathName());
+    EXPECT_TRUE(pumpMessagesUntil([this] { return sampleLabelOf(window()).getText() == "Lost"; }, 5000))
+        << "the label reads \"" << sampleLabelOf(window()).getText() << "\"";
+}
+} // namespace
