@@ -46,6 +46,26 @@ public:
         virtual DialogHost& getDialogHost() = 0;
     };
 
+    // While one exists, results of the dialogs host opens are delivered even once its owner has
+    // gone: for a caller that guards its own callbacks and borrows a window's seam only to place
+    // its dialogs over that window, such as a processor asking while its editor is open. A person
+    // may still answer a dialog whose window the host closed meanwhile.
+    class ResultsKept
+    {
+    public:
+        explicit ResultsKept(DialogHost& hostToUse) : host(hostToUse), needed(hostToUse.resultsNeedOwner)
+        {
+            host.resultsNeedOwner = false;
+        }
+        ~ResultsKept() { host.resultsNeedOwner = needed; }
+        ResultsKept(const ResultsKept&) = delete;
+        ResultsKept& operator=(const ResultsKept&) = delete;
+
+    private:
+        DialogHost& host;
+        const bool needed;
+    };
+
     // owner may be null (a processor with no editor open): dialogs then open on the main display.
     explicit DialogHost(juce::Component* owner, Results results = Results::dropWithOwner);
     virtual ~DialogHost() = default;

@@ -182,7 +182,9 @@ void PlaudixProcessor::withDialogs(const std::function<void(tavir::DialogHost&)>
 {
     if (auto* editorDialogs = dynamic_cast<tavir::DialogHost::Provider*>(getActiveEditor()))
     {
-        fn(editorDialogs->getDialogHost());
+        auto& dialogs = editorDialogs->getDialogHost();
+        const tavir::DialogHost::ResultsKept keptOnceTheEditorCloses(dialogs);
+        fn(dialogs);
         return;
     }
     // Over no window; whoever asks guards its own callbacks against a processor that has gone.

@@ -3,6 +3,7 @@
 // it all open through the window's dialog seam, and the window names the located sample.
 #include "DialogHost.h"
 #include "EditorFixture.h"
+#include "ComponentSearch.h"
 #include "FileChooserAnswers.h"
 #include "WavFiles.h"
 
@@ -116,5 +117,25 @@ TEST_F(SampleNotFoundTest, LocatedSampleIsNamedOverTheLoadButton)
     EXPECT_EQ(processor->getCustomSamplePath(), located.getFullPathName());
     EXPECT_TRUE(pumpMessagesUntil([this] { return sampleLabelOf(window()).getText() == "Lost"; }, 5000))
         << "the label reads \"" << sampleLabelOf(window()).getText() << "\"";
+}
+// The question stays on the screen when the host closes the editor it opened over: the answer given
+// afterwards still opens the chooser.
+TEST_F(SampleNotFoundTest, AnswerGivenAfterTheEditorClosedStillOpensTheChooser)
+{
+    open();
+    processor->loadPresetFromFile(presetWithMissingSample());
+    ASSERT_TRUE(pumpMessagesUntil([] { return openModal<juce::AlertWindow>() != nullptr; }, 5000));
+
+    editor.reset();
+    pumpMessagesFor(20);
+    auto* question = openModal<juce::AlertWindow>();
+    ASSERT_NE(question, nullptr) << "the question went with the editor";
+    auto* ok = findButtonWithText(*question, "OK");
+    ASSERT_NE(ok, nullptr);
+    ok->triggerClick();
+
+    EXPECT_TRUE(pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() != nullptr; }, 5000))
+        << "the answer was dropped";
+    EXPECT_NE(processor->locateChooser, nullptr);
 }
 } // namespace
