@@ -25,8 +25,9 @@ TEST_F(ArdourWindowSizeTest, SmallSizeOutlastsTheHostSettingItsWindowBack)
 
 TEST_F(ArdourWindowSizeTest, CornerGripStillResizesTheEditorInArdour)
 {
-    const auto [width, height] = editorSize();
-    const juce::Point<int> grip{width - 5, height - 5};
+    const auto size = editorSize();
+    const int width = size.first;
+    const juce::Point<int> grip{width - 5, size.second - 5};
     input.drag(*editor, grip, grip - juce::Point<int>(100, 100));
     plaudix::test::pumpMessagesUntil([&] { return editor->getWidth() < width; }, 5000);
     EXPECT_LT(editor->getWidth(), width);
