@@ -16,7 +16,7 @@ if(PLAUDIX_SANITIZERS)
         add_compile_options(-fno-sanitize-recover=undefined)
         # Recoverable only so that tests/hardening/ubsan.supp can name JUCE-internal reports shown
         # to be harmless; UBSAN_OPTIONS=halt_on_error=1 still stops on every other one.
-        add_compile_options(-fsanitize-recover=enum)
+        add_compile_options(-fsanitize-recover=enum,signed-integer-overflow)
         # The vptr check takes an object whose base lies more than 1 MB from its start for a bad
         # pointer ("offset to top too big"). PlaudixProcessor holds the plate reverb's delay lines
         # inline (about 5.7 MB) with juce::AudioProcessor as a virtual base behind them, so every
