@@ -10,6 +10,7 @@
 #include "PlateReverb.h"
 #include "PluginNotifications.h"
 #include "SharedData.h"
+#include "SoundReleasePool.h"
 #include "TavirLookAndFeel.h"
 #include "TavirParameterBool.h"
 #include "TavirParameterFloat.h"
@@ -168,7 +169,7 @@ public:
     juce::Result setCustomSample(const juce::String& path);
     void clearCustomSample();
     // The custom sample file and the folder the arrow keys step through, read and written under
-    // the lock their writers hold (the host restores the state on its own thread while the window
+    // samplePathLock (the host restores and saves the state on its own threads while the window
     // reads and sets them).
     juce::String getCustomSamplePath() const;
     juce::String getCustomSamplesFolder() const;
@@ -260,6 +261,8 @@ public:
     std::unique_ptr<tavir::ClapSynth> synths[kNumRows][kNumColumns];
     // Indexed [position][column].
     std::unique_ptr<juce::AudioFormatReader> sampleReaders[kNumPositions][kNumColumns];
+    // Sounds taken out of the synthesisers, held until no voice plays them; goes before them.
+    SoundReleasePool retiredSounds;
     tavir::BiquadFilter masterFilter;
     juce::AudioBuffer<float> reverbScratch;
     juce::AudioBuffer<float> exportScratch;
@@ -293,12 +296,15 @@ public:
     // sampleAndExportLock.
     juce::File exportFile;
     ExportFinished exportFinished;
-    // Guards the custom sample's path and folder, the sample readers and sounds, and the export's
-    // target. Held by a running export for its whole render and by every other writer of the
-    // engine (preset and sample changes, prepareToPlay, releaseResources), which would otherwise
-    // re-rate, reset or swap what the export renders with. Taken before the callback lock and never
-    // by the audio thread; sample loads read and decode their files before they take it.
+    // Guards the sample readers and sounds and the export's target, and is held by every writer of
+    // the custom sample's path. Held by a running export for its whole render and by every other
+    // writer of the engine (preset and sample changes, prepareToPlay, releaseResources), which would
+    // otherwise re-rate, reset or swap what the export renders with. Taken before the callback lock
+    // and never by the audio thread; sample loads read and decode their files before they take it.
     mutable juce::CriticalSection sampleAndExportLock;
+    // Guards the custom sample's path and folder for readers that must not wait for an export:
+    // saving the host's state, the window's label. Held only to copy a string.
+    mutable juce::CriticalSection samplePathLock;
     tavir::AudioBufferHelper bufferHelper;
 
 private:
@@ -322,8 +328,13 @@ private:
     // With sampleAndExportLock held: the load's reader and sound become the custom column's, the
     // one sound on all nine positions (an empty load empties the column).
     void installCustomSample(CustomSampleLoad&& load);
-    // Swaps the column's sounds under the callback lock; the lock is held for nothing else.
+    // Swaps the column's sounds under the callback lock, which is held for nothing else; the
+    // replaced sounds go to retiredSounds.
     void installSounds(int column, const PositionSounds& sounds);
+    void swapSounds(int column, const PositionSounds& sounds,
+                    juce::Array<juce::SynthesiserSound::Ptr>& replaced);
+    // With sampleAndExportLock held.
+    void setCustomSamplePath(const juce::String& path);
     void applySuspensionCount();
     void createParameters();
     // The note options of the plug-in store as last loaded.

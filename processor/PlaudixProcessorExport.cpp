@@ -153,14 +153,9 @@ juce::File PlaudixProcessor::exportFolderFor(const juce::String& customSamplePat
 
 juce::File PlaudixProcessor::defaultExportFile()
 {
-    juce::String samplePath;
-    {
-        const juce::ScopedLock sampleState(sampleAndExportLock);
-        samplePath = customSamplePath;
-    }
-    const auto folder =
-        exportFolderFor(samplePath, {juce::File::getSpecialLocation(juce::File::userDocumentsDirectory),
-                                     juce::File::getSpecialLocation(juce::File::userHomeDirectory),
-                                     juce::File::getSpecialLocation(juce::File::tempDirectory)});
+    const auto folder = exportFolderFor(getCustomSamplePath(),
+                                        {juce::File::getSpecialLocation(juce::File::userDocumentsDirectory),
+                                         juce::File::getSpecialLocation(juce::File::userHomeDirectory),
+                                         juce::File::getSpecialLocation(juce::File::tempDirectory)});
     return folder == juce::File() ? juce::File() : nextFreeExportFile(folder);
 }

@@ -194,13 +194,8 @@ void PlaudixProcessor::withDialogs(const std::function<void(tavir::DialogHost&)>
 
 juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)
 {
-    // Every writer of the path holds sampleAndExportLock; the window changes it on the message
-    // thread while hosts save the state on theirs.
-    juce::String samplePath;
-    {
-        const juce::ScopedLock sampleState(sampleAndExportLock);
-        samplePath = customSamplePath;
-    }
+    // Under the path's own lock: a host's save never waits for an export's render.
+    const juce::String samplePath = getCustomSamplePath();
     const juce::ScopedLock lock(getCallbackLock());
 
     juce::XmlElement element(presetTagName(globalSettings));
@@ -248,29 +243,35 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
         sample = readCustomSample(samplePath, false);
 
     {
-        const juce::ScopedLock sampleState(sampleAndExportLock);
+        // The audio thread stays out until everything below has been applied; the suspension
+        // waits for a block in progress, so nothing here needs the callback lock but the swap of
+        // the sounds.
         const ScopedSuspension suspension(*this);
         const juce::StringArray locked = getLockedParameters();
-        const juce::ScopedLock lock(getCallbackLock());
-        releaseResources();
-
-        customSamplePath = samplePath;
-
-        if (!useGlobalSettings.load())
         {
-            setTuned(element->getBoolAttribute(kTunedKey, false));
-            setVelocity(element->getBoolAttribute(kVelocityKey, false));
-            setDynamicCurve(element->getIntAttribute(kDynamicKey, 0));
-            setOneShot(element->getBoolAttribute(kOneShotKey, true));
-            setRoundRobin(element->getBoolAttribute(kRoundRobinKey, true));
+            const juce::ScopedLock sampleState(sampleAndExportLock);
+            releaseResources();
+
+            setCustomSamplePath(samplePath);
+
+            if (!useGlobalSettings.load())
+            {
+                setTuned(element->getBoolAttribute(kTunedKey, false));
+                setVelocity(element->getBoolAttribute(kVelocityKey, false));
+                setDynamicCurve(element->getIntAttribute(kDynamicKey, 0));
+                setOneShot(element->getBoolAttribute(kOneShotKey, true));
+                setRoundRobin(element->getBoolAttribute(kRoundRobinKey, true));
+            }
+            limiter = element->getBoolAttribute(kLimiterKey, false);
+
+            if (samplePath.isNotEmpty())
+                installCustomSample(std::move(sample));
+            else
+                clearCustomSample();
         }
-        limiter = element->getBoolAttribute(kLimiterKey, false);
 
-        if (customSamplePath.isNotEmpty())
-            installCustomSample(std::move(sample));
-        else
-            clearCustomSample();
-
+        // With no lock of the plug-in held: the host hears of each change at once and may call
+        // back in (save the state, read a value) from its performEdit.
         for (auto* parameter : getParameters())
         {
             if (parameter == nullptr)

@@ -171,12 +171,20 @@ void PlaudixProcessor::buildSounds(int column)
 
 void PlaudixProcessor::installSounds(int column, const PositionSounds& sounds)
 {
-    // The replaced sounds are freed after the swap, outside the lock taken here: freeing a long
-    // sample is no work for the audio thread to wait on.
     juce::Array<juce::SynthesiserSound::Ptr> replaced;
-    const ScopedSuspension suspension(*this);
-    const juce::ScopedLock lock(getCallbackLock());
+    {
+        const ScopedSuspension suspension(*this);
+        const juce::ScopedLock lock(getCallbackLock());
+        swapSounds(column, sounds, replaced);
+    }
+    // Outside the lock: a voice may still sound a replaced clap, and the pool lets it go only once
+    // nothing plays it, never on the audio thread.
+    retiredSounds.retire(std::move(replaced));
+}
 
+void PlaudixProcessor::swapSounds(int column, const PositionSounds& sounds,
+                                  juce::Array<juce::SynthesiserSound::Ptr>& replaced)
+{
     if (synths[0][column] == nullptr)
         return;
 
@@ -271,7 +279,7 @@ juce::Result PlaudixProcessor::setCustomSample(const juce::String& path)
 
     {
         const juce::ScopedLock sampleState(sampleAndExportLock);
-        customSamplePath = path;
+        setCustomSamplePath(path);
         installCustomSample(std::move(load));
     }
     if (sourceParam != nullptr)
@@ -281,31 +289,34 @@ juce::Result PlaudixProcessor::setCustomSample(const juce::String& path)
 
 juce::String PlaudixProcessor::getCustomSamplePath() const
 {
-    const juce::ScopedLock sampleState(sampleAndExportLock);
+    const juce::ScopedLock pathState(samplePathLock);
     return customSamplePath;
+}
+
+void PlaudixProcessor::setCustomSamplePath(const juce::String& path)
+{
+    const juce::ScopedLock pathState(samplePathLock);
+    customSamplePath = path;
 }
 
 juce::String PlaudixProcessor::getCustomSamplesFolder() const
 {
-    const juce::ScopedLock sampleState(sampleAndExportLock);
+    const juce::ScopedLock pathState(samplePathLock);
     return customSamplesFolder;
 }
 
 void PlaudixProcessor::setCustomSamplesFolder(const juce::String& folder)
 {
-    const juce::ScopedLock sampleState(sampleAndExportLock);
+    const juce::ScopedLock pathState(samplePathLock);
     customSamplesFolder = folder;
 }
 
 void PlaudixProcessor::clearCustomSample()
 {
     const juce::ScopedLock sampleState(sampleAndExportLock);
-    const ScopedSuspension suspension(*this);
-    customSamplePath = juce::String();
-    if (synths[0][kColumnCustom] != nullptr)
-        for (int row = 0; row < kNumRows; ++row)
-            if (synths[row][kColumnCustom] != nullptr)
-                synths[row][kColumnCustom]->clearSounds();
+    setCustomSamplePath({});
+    // No sounds: the column falls silent, its readers and the voices' flags stay.
+    installSounds(kColumnCustom, {});
     customSampleVersion.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -321,7 +332,7 @@ void PlaudixProcessor::onCustomSampleChosen(const juce::FileChooser& chooser)
     {
         // The host's state calls read and write the path under the same lock on their own threads.
         const juce::ScopedLock sampleState(sampleAndExportLock);
-        customSamplePath = path;
+        setCustomSamplePath(path);
         installCustomSample(std::move(load));
     }
 

@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <memory>
@@ -296,28 +297,42 @@ void BM_ResidentMemory(benchmark::State& state)
 }
 BENCHMARK(BM_ResidentMemory)->Iterations(1);
 
-// The longest time a thread that takes the callback lock every half millisecond (as the host's
-// audio thread does around each block) waits for it while the message thread loads a 6 s stereo
-// custom sample: picked as the load button does (0), named by a restored host state (1), or named
-// by the preset a preset step loads (2). Each iteration loads the other of two such files.
+// How long a thread that takes the callback lock every half millisecond (as the host's audio
+// thread does around each block) waits for it while the message thread loads a custom sample:
+// picked as the load button does (action 0), named by a restored host state (1), or named by the
+// preset a preset step loads (2). The sample is a 6 s stereo file at 48 kHz (sample 0) or a 10 s
+// stereo file at 192 kHz (sample 1: longer than a pick accepts, but a located sample may be that
+// long). Each iteration loads the other of two such files; the counters are the median and the
+// longest of the iterations' longest waits.
 void BM_CallbackLockWaitDuringSampleLoad(benchmark::State& state)
 {
+    struct SampleKind
+    {
+        double seconds;
+        double rateHz;
+    };
+    static constexpr SampleKind kSamples[] = {{6.0, 48000.0}, {10.0, 192000.0}};
+    const auto kind = kSamples[state.range(1)];
+    const int action = static_cast<int>(state.range(0));
+
     auto processor = makeProcessor();
     const auto folder = benchFixture().dataFolder.getRoot();
-    const int frames = static_cast<int>(6.0 * plaudix::test::ProcessorFixture::kSampleRate);
-    const juce::File samples[] = {
-        plaudix::test::writeDecayingToneWav(folder.getChildFile("six seconds a.wav"), frames,
-                                            plaudix::test::ProcessorFixture::kSampleRate, 2),
-        plaudix::test::writeDecayingToneWav(folder.getChildFile("six seconds b.wav"), frames,
-                                            plaudix::test::ProcessorFixture::kSampleRate, 2)};
+    const int frames = static_cast<int>(kind.seconds * kind.rateHz);
+    juce::File samples[2];
     juce::MemoryBlock states[2];
     juce::File presets[2];
     for (int i = 0; i < 2; ++i)
     {
-        processor->setCustomSample(samples[i].getFullPathName());
-        processor->getStateInformation(states[i]);
-        presets[i] = folder.getChildFile("six seconds " + juce::String(i) + ".mvp");
-        processor->savePresetToFile(presets[i]);
+        const juce::String name =
+            juce::String(kind.seconds) + " s " + juce::String(kind.rateHz) + " Hz " + juce::String(i);
+        samples[i] =
+            plaudix::test::writeDecayingToneWav(folder.getChildFile(name + ".wav"), frames, kind.rateHz, 2);
+        // The preset element as the processor writes it, naming the sample.
+        auto element = processor->getPresetXML({});
+        element.setAttribute("WaveFile", samples[i].getFullPathName());
+        presets[i] = folder.getChildFile(name + ".mvp");
+        element.writeTo(presets[i]);
+        juce::AudioProcessor::copyXmlToBinary(element, states[i]);
     }
 
     std::atomic<bool> stop{false};
@@ -342,11 +357,13 @@ void BM_CallbackLockWaitDuringSampleLoad(benchmark::State& state)
             }
         });
 
+    std::vector<double> longestWaitsMs;
     int next = 0;
     for (auto _ : state)
     {
         const int i = next++ % 2;
-        switch (state.range(0))
+        longestWaitTicks = 0;
+        switch (action)
         {
         case 0:
             processor->setCustomSample(samples[i].getFullPathName());
@@ -358,15 +375,21 @@ void BM_CallbackLockWaitDuringSampleLoad(benchmark::State& state)
             processor->loadPresetFromFile(presets[i]);
             break;
         }
+        longestWaitsMs.push_back(1000.0 * juce::Time::highResolutionTicksToSeconds(longestWaitTicks.load()));
     }
     stop = true;
     audio.join();
-    state.counters["longest_wait_ms"] =
-        1000.0 * juce::Time::highResolutionTicksToSeconds(longestWaitTicks.load());
+    std::sort(longestWaitsMs.begin(), longestWaitsMs.end());
+    state.counters["median_wait_ms"] = longestWaitsMs[longestWaitsMs.size() / 2];
+    state.counters["longest_wait_ms"] = longestWaitsMs.back();
 }
 BENCHMARK(BM_CallbackLockWaitDuringSampleLoad)
-    ->ArgName("pick0_state1_preset2")
-    ->DenseRange(0, 2)
+    ->ArgNames({"pick0_state1_preset2", "sample"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
     ->Iterations(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -21,10 +21,11 @@ namespace
 thread_local bool counting = false;
 thread_local size_t allocations = 0;
 thread_local size_t largestAllocation = 0;
+thread_local size_t frees = 0;
 
 } // namespace
 
-// Set a breakpoint here (gdb: break plaudixAudioThreadAllocation) to see who allocates.
+// Set a breakpoint here (gdb: break plaudixAudioThreadAllocation) to see who allocates or frees.
 extern "C" __attribute__((noinline)) void plaudixAudioThreadAllocation()
 {
     asm volatile("");
@@ -41,6 +42,15 @@ void noteAllocation(size_t size)
         plaudixAudioThreadAllocation();
     }
 }
+
+void noteFree(const volatile void* memory)
+{
+    if (counting && memory != nullptr)
+    {
+        ++frees;
+        plaudixAudioThreadAllocation();
+    }
+}
 } // namespace
 
 namespace hardening::AllocationCounter
@@ -49,6 +59,7 @@ void beginCountingOnThisThread()
 {
     allocations = 0;
     largestAllocation = 0;
+    frees = 0;
     counting = true;
 }
 
@@ -62,6 +73,11 @@ size_t largestAllocationCounted()
 {
     return largestAllocation;
 }
+
+size_t freesCounted()
+{
+    return frees;
+}
 } // namespace hardening::AllocationCounter
 
 #if PLAUDIX_SANITIZER_OWNS_MALLOC
@@ -71,7 +87,10 @@ void onSanitizerMalloc(const volatile void*, size_t size)
 {
     noteAllocation(size);
 }
-void onSanitizerFree(const volatile void*) {}
+void onSanitizerFree(const volatile void* memory)
+{
+    noteFree(memory);
+}
 
 [[maybe_unused]] const bool hooksInstalled =
     __sanitizer_install_malloc_and_free_hooks(onSanitizerMalloc, onSanitizerFree) != 0;
@@ -101,6 +120,7 @@ extern "C"
     void* realloc(void* memory, size_t size)
     {
         noteAllocation(size);
+        noteFree(memory);
         return __libc_realloc(memory, size);
     }
 
@@ -128,6 +148,7 @@ extern "C"
 
     void free(void* memory)
     {
+        noteFree(memory);
         __libc_free(memory);
     }
 }

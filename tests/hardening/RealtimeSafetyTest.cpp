@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "ClapSound.h"
 #include "HostEmulation.h"
 #include "ProcessorFixture.h"
 #include "WavFiles.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 
 namespace
@@ -14,6 +16,29 @@ constexpr double kSampleRate = 48000.0;
 constexpr int kMaxBlock = 512;
 // What JUCE's VST3 wrapper reserves for a block's MIDI, so that adding events never reallocates.
 constexpr size_t kMidiReserveBytes = 2048;
+
+// What a stretch of audio-thread work asked of the heap.
+struct HeapCalls
+{
+    size_t allocations = 0;
+    size_t frees = 0;
+
+    HeapCalls& operator+=(const HeapCalls& other)
+    {
+        allocations += other.allocations;
+        frees += other.frees;
+        return *this;
+    }
+    bool operator==(const HeapCalls& other) const
+    {
+        return allocations == other.allocations && frees == other.frees;
+    }
+    friend std::ostream& operator<<(std::ostream& out, const HeapCalls& calls)
+    {
+        return out << calls.allocations << " allocations, " << calls.frees << " frees";
+    }
+};
+const HeapCalls kNoHeapCalls;
 
 // Drives one prepared processor as a host's audio thread would and counts what that thread
 // allocates. The editor's pads, option toggles and sample loading stay on the test's own side
@@ -24,8 +49,8 @@ protected:
     void SetUp() override
     {
         processor = createProcessor();
-        const auto sample = plaudix::test::writeDecayingToneWav(
-            dataFolder.getRoot().getChildFile("custom.wav"), 12000, kSampleRate, 2);
+        sample = plaudix::test::writeDecayingToneWav(dataFolder.getRoot().getChildFile("custom.wav"), 12000,
+                                                     kSampleRate, 2);
         ASSERT_TRUE(processor->setCustomSample(sample.getFullPathName()));
         prepare(kSampleRate, kMaxBlock);
     }
@@ -48,44 +73,57 @@ protected:
         midi.clear();
     }
 
-    static size_t allocationsWhile(const std::function<void()>& audioThreadWork)
+    static HeapCalls heapCallsWhile(const std::function<void()>& audioThreadWork)
     {
         hardening::AllocationCounter::beginCountingOnThisThread();
         audioThreadWork();
-        return hardening::AllocationCounter::endCountingOnThisThread();
+        HeapCalls calls;
+        calls.allocations = hardening::AllocationCounter::endCountingOnThisThread();
+        calls.frees = hardening::AllocationCounter::freesCounted();
+        return calls;
     }
 
+    juce::File sample;
     std::unique_ptr<PlaudixProcessor> processor;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
 };
 
 // Guards the guard: were the counter blind, every zero below would pass vacuously.
-TEST_F(RealtimeSafetyTest, CounterSeesJuceBuffersAndOperatorNew)
+TEST_F(RealtimeSafetyTest, CounterSeesJuceBuffersOperatorNewAndTheirFrees)
 {
-    EXPECT_GE(allocationsWhile([] { juce::AudioBuffer<float> grown(2, 4096); }), 1u);
-    EXPECT_GE(allocationsWhile(
-                  []
-                  {
-                      // volatile, so the compiler cannot elide the pair of new and delete.
-                      int* volatile escaped = new int(1);
-                      delete escaped;
-                  }),
-              1u);
-    EXPECT_GE(allocationsWhile(
-                  []
-                  {
-                      juce::MidiBuffer events;
-                      events.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
-                  }),
-              1u);
+    const std::function<void()> heapWork[] = {
+        [] { juce::AudioBuffer<float> grown(2, 4096); },
+        []
+        {
+            // volatile, so the compiler cannot elide the pair of new and delete.
+            int* volatile escaped = new int(1);
+            delete escaped;
+        },
+        []
+        {
+            juce::MidiBuffer events;
+            events.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
+        },
+        // A sound, as a voice frees one when it holds the last reference.
+        [this]
+        {
+            juce::SynthesiserSound::Ptr sound(new tavir::ClapSound(
+                "clap1", *processor->sampleReaders[0][PlaudixProcessor::kColumn909], {}, 60, 1.0));
+        }};
+    for (const auto& work : heapWork)
+    {
+        const auto calls = heapCallsWhile(work);
+        EXPECT_GE(calls.allocations, 1u);
+        EXPECT_GE(calls.frees, 1u);
+    }
 }
 
-TEST_F(RealtimeSafetyTest, EveryParameterSweptOverItsRangeWhilePlayingAllocatesNothing)
+TEST_F(RealtimeSafetyTest, EveryParameterSweptOverItsRangeWhilePlayingAllocatesOrFreesNothing)
 {
     for (auto* parameter : processor->getParameters())
     {
-        const auto allocations = allocationsWhile(
+        const auto calls = heapCallsWhile(
             [&]
             {
                 for (int step = 0; step <= 20; ++step)
@@ -98,17 +136,17 @@ TEST_F(RealtimeSafetyTest, EveryParameterSweptOverItsRangeWhilePlayingAllocatesN
                 block(kMaxBlock);
             });
 
-        EXPECT_EQ(allocations, 0u) << "while automating " << parameter->getName(50);
+        EXPECT_EQ(calls, kNoHeapCalls) << "while automating " << parameter->getName(50);
     }
 }
 
-TEST_F(RealtimeSafetyTest, SourceChangesOptionTogglesAndPadNotesAllocateNothingOnTheAudioThread)
+TEST_F(RealtimeSafetyTest, SourceChangesOptionTogglesAndPadNotesAllocateOrFreeNothingOnTheAudioThread)
 {
     auto* source = processor->getParameters()[8];
     ASSERT_EQ(source->getName(50), "Source");
     const float sourceValues[] = {0.0f, 0.4f, 0.6f, 1.0f}; // custom, hand-recorded, 909, 808
 
-    size_t allocations = 0;
+    HeapCalls calls;
     for (int round = 0; round < 8; ++round)
     {
         // Message-thread side: options from the menu and a click on a pad.
@@ -120,7 +158,7 @@ TEST_F(RealtimeSafetyTest, SourceChangesOptionTogglesAndPadNotesAllocateNothingO
         processor->limiter = round % 2 == 0;
         processor->keyboardState.noteOn(1, 50 + round, 0.5f);
 
-        allocations += allocationsWhile(
+        calls += heapCallsWhile(
             [&]
             {
                 for (const float value : sourceValues)
@@ -132,16 +170,16 @@ TEST_F(RealtimeSafetyTest, SourceChangesOptionTogglesAndPadNotesAllocateNothingO
             });
     }
 
-    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(calls, kNoHeapCalls);
 }
 
-TEST_F(RealtimeSafetyTest, ShorterBlocksMonoOutputAndANewRateAllocateNothing)
+TEST_F(RealtimeSafetyTest, ShorterBlocksMonoOutputAndANewRateAllocateOrFreeNothing)
 {
     const int blockSizes[] = {1, 17, 256, 511, kMaxBlock};
 
     const auto playEveryBlockSize = [&]
     {
-        return allocationsWhile(
+        return heapCallsWhile(
             [&]
             {
                 for (const int numSamples : blockSizes)
@@ -150,21 +188,21 @@ TEST_F(RealtimeSafetyTest, ShorterBlocksMonoOutputAndANewRateAllocateNothing)
             });
     };
 
-    EXPECT_EQ(playEveryBlockSize(), 0u) << "stereo";
+    EXPECT_EQ(playEveryBlockSize(), kNoHeapCalls) << "stereo";
 
     auto layout = processor->getBusesLayout();
     layout.getMainOutputChannelSet() = juce::AudioChannelSet::mono();
     ASSERT_TRUE(processor->setBusesLayout(layout));
     prepare(kSampleRate, kMaxBlock);
-    EXPECT_EQ(playEveryBlockSize(), 0u) << "mono";
+    EXPECT_EQ(playEveryBlockSize(), kNoHeapCalls) << "mono";
 
     layout.getMainOutputChannelSet() = juce::AudioChannelSet::stereo();
     ASSERT_TRUE(processor->setBusesLayout(layout));
     prepare(96000.0, kMaxBlock);
-    EXPECT_EQ(playEveryBlockSize(), 0u) << "stereo at 96 kHz";
+    EXPECT_EQ(playEveryBlockSize(), kNoHeapCalls) << "stereo at 96 kHz";
 }
 
-TEST_F(RealtimeSafetyTest, SkippingSilenceAndWakingFromItAllocateNothing)
+TEST_F(RealtimeSafetyTest, SkippingSilenceAndWakingFromItAllocateOrFreeNothing)
 {
     constexpr int kTenSecondsOfBlocks = static_cast<int>(10.0 * kSampleRate) / kMaxBlock;
     auto* gain = processor->getParameters()[7];
@@ -178,7 +216,7 @@ TEST_F(RealtimeSafetyTest, SkippingSilenceAndWakingFromItAllocateNothing)
         for (int b = 0; b < kTenSecondsOfBlocks && !processor->skippingSilence.load(); ++b)
             block(kMaxBlock);
     };
-    const auto allocations = allocationsWhile(
+    const auto calls = heapCallsWhile(
         [&]
         {
             for (int round = 0; round < 3; ++round)
@@ -196,7 +234,63 @@ TEST_F(RealtimeSafetyTest, SkippingSilenceAndWakingFromItAllocateNothing)
             }
         });
 
-    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(calls, kNoHeapCalls);
     EXPECT_EQ(skippedBlocks, 12);
+}
+// A clap of the custom sample still sounds when the sample is replaced (on the message thread, or
+// on the host's for a state): its voices then hold the last references to the old sound, which
+// must not be freed by the audio thread when the next note ends the clap.
+TEST_F(RealtimeSafetyTest, CustomSampleReplacedWhileAClapOfItSoundsIsNeverFreedOnTheAudioThread)
+{
+    constexpr int kFourSecondsOfBlocks = static_cast<int>(4.0 * kSampleRate) / kMaxBlock;
+    const auto folder = dataFolder.getRoot();
+    const auto other =
+        plaudix::test::writeDecayingToneWav(folder.getChildFile("other.wav"), 12000, kSampleRate, 2);
+    auto element = processor->getPresetXML({});
+    element.setAttribute("WaveFile", other.getFullPathName());
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary(element, state);
+    const auto preset = folder.getChildFile("other.mvp");
+    ASSERT_TRUE(element.writeTo(preset));
+
+    const auto playAClapOf = [&](const juce::File& file)
+    {
+        ASSERT_TRUE(processor->setCustomSample(file.getFullPathName()).wasOk());
+        block(kMaxBlock, 60);
+        block(kMaxBlock);
+        ASSERT_GT(buffer.getMagnitude(0, kMaxBlock), 0.01f) << "a clap of the custom sample sounds";
+    };
+    // The same note again ends every voice still playing it, whatever sound it plays.
+    const auto playOnUntilTheClapsHaveEnded = [&]
+    {
+        block(kMaxBlock, 60);
+        for (int b = 0; b < kFourSecondsOfBlocks; ++b)
+            block(kMaxBlock);
+    };
+
+    struct Case
+    {
+        const char* replacement;
+        std::function<void()> replace;
+    };
+    const Case cases[] = {
+        {"a pick", [&] { EXPECT_TRUE(processor->setCustomSample(other.getFullPathName()).wasOk()); }},
+        {"a state restore",
+         [&] { processor->setStateInformation(state.getData(), static_cast<int>(state.getSize())); }},
+        {"a preset step", [&] { processor->loadPresetFromFile(preset); }},
+        {"an unload", [&] { processor->clearCustomSample(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.replacement);
+        playAClapOf(sample);
+        c.replace();
+        EXPECT_EQ(heapCallsWhile(playOnUntilTheClapsHaveEnded), kNoHeapCalls);
+    }
+
+    playAClapOf(sample);
+    playOnUntilTheClapsHaveEnded();
+    EXPECT_EQ(processor->retiredSounds.releaseUnused(), 0)
+        << "every replaced sound goes once nothing plays it";
 }
 } // namespace

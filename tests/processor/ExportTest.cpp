@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <future>
 #include <optional>
 #include <sys/resource.h>
 #include <thread>
@@ -107,7 +109,7 @@ TEST_F(ExportTest, FileIsStereo24BitPcmOneSecondPlusDecayLong)
         EXPECT_FALSE(exported.floatingPoint);
         EXPECT_EQ(exported.sampleRate, c.sampleRateHz);
         EXPECT_GT(exported.audio.getMagnitude(0, exported.audio.getNumSamples()), 0.01f) << "a clap is in it";
-        EXPECT_FALSE(processor->isSuspended());
+        EXPECT_FALSE(isSuspendedNow(*processor));
     }
 }
 
@@ -172,7 +174,7 @@ TEST_F(ExportTest, TargetThatCannotBeOpenedWritesNothingAndProcessingResumes)
         SCOPED_TRACE(unwritable.getFullPathName());
         EXPECT_FALSE(exportTo(unwritable)) << "the window is told, so it can say so";
         EXPECT_FALSE(unwritable.exists());
-        EXPECT_FALSE(processor->isSuspended());
+        EXPECT_FALSE(isSuspendedNow(*processor));
     }
     EXPECT_EQ(regularFile.loadFileAsString(), "not a folder");
 }
@@ -200,7 +202,7 @@ TEST_F(ExportTest, FailedWriteLeavesTheExistingFileUntouched)
     EXPECT_EQ(target().getParentDirectory().getNumberOfChildFiles(juce::File::findFiles, "Plaudix-Bounce*"),
               1)
         << "no temporary file is left behind";
-    EXPECT_FALSE(processor->isSuspended());
+    EXPECT_FALSE(isSuspendedNow(*processor));
 }
 
 TEST_F(ExportTest, DestroyingTheProcessorWaitsForTheExportToFinish)
@@ -219,7 +221,7 @@ TEST_F(ExportTest, LiveProcessingIsSuspendedWhileTheExportRendersAndResumesAfter
     setValue(*processor, "Repetitions Amount", 0.0f);
     auto& mainSynth = *processor->synths[PlaudixProcessor::kMainRow][processor->renderColumn.load()];
     processor->prepareToPlay(44100.0, 256);
-    ASSERT_FALSE(processor->isSuspended());
+    ASSERT_FALSE(isSuspendedNow(*processor));
 
     // Set before the hold: the export lock is always taken before a synthesiser's lock.
     processor->setExportFile(target());
@@ -227,9 +229,9 @@ TEST_F(ExportTest, LiveProcessingIsSuspendedWhileTheExportRendersAndResumesAfter
         // The export stops inside the main layer's render until the lock is released.
         const juce::ScopedLock hold(SynthLock::of(mainSynth));
         ASSERT_TRUE(processor->startThread());
-        for (int waited = 0; !processor->isSuspended() && waited < 5000; ++waited)
+        for (int waited = 0; !isSuspendedNow(*processor) && waited < 5000; ++waited)
             juce::Thread::sleep(1);
-        EXPECT_TRUE(processor->isSuspended()) << "the client layer outputs silence while suspended";
+        EXPECT_TRUE(isSuspendedNow(*processor)) << "the client layer outputs silence while suspended";
         EXPECT_TRUE(processor->isThreadRunning());
 
         // A second export asked for meanwhile is refused at once rather than waiting for this one.
@@ -241,7 +243,7 @@ TEST_F(ExportTest, LiveProcessingIsSuspendedWhileTheExportRendersAndResumesAfter
     }
 
     ASSERT_TRUE(processor->waitForThreadToExit(60000));
-    EXPECT_FALSE(processor->isSuspended());
+    EXPECT_FALSE(isSuspendedNow(*processor));
 
     juce::AudioBuffer<float> block(2, 256);
     juce::MidiBuffer midi;
@@ -254,6 +256,52 @@ TEST_F(ExportTest, LiveProcessingIsSuspendedWhileTheExportRendersAndResumesAfter
     }
     EXPECT_GT(peak, 0.01f) << "live notes sound again after the export";
 }
+// A host's autosave and the window's sample label read the sample's path while an export renders:
+// neither waits for the render.
+TEST_F(ExportTest, SavingTheStateAndReadingTheSamplePathDuringAnExportDoNotWaitForIt)
+{
+    const auto sample = scratchFile("clap.wav");
+    ASSERT_TRUE(plaudix::test::writeDecayingToneWav(sample, 20000, 44100.0, 2) == sample);
+    ASSERT_TRUE(processor->setCustomSample(sample.getFullPathName()));
+    setValue(*processor, "Repetitions Amount", 0.0f);
+    auto& mainSynth = *processor->synths[PlaudixProcessor::kMainRow][processor->renderColumn.load()];
+    processor->prepareToPlay(44100.0, 256);
+    processor->setExportFile(target());
+
+    std::future<juce::String> savedPath;
+    std::future<juce::String> labelPath;
+    bool answeredDuringTheRender = false;
+    {
+        // The export stops inside the main layer's render until the lock is released.
+        const juce::ScopedLock hold(SynthLock::of(mainSynth));
+        ASSERT_TRUE(processor->startThread());
+        for (int waited = 0; !isSuspendedNow(*processor) && waited < 5000; ++waited)
+            juce::Thread::sleep(1);
+        ASSERT_TRUE(isSuspendedNow(*processor)) << "the export renders";
+
+        savedPath = std::async(std::launch::async,
+                               [this]
+                               {
+                                   juce::MemoryBlock state;
+                                   processor->getStateInformation(state);
+                                   const auto element = juce::AudioProcessor::getXmlFromBinary(
+                                       state.getData(), static_cast<int>(state.getSize()));
+                                   return element != nullptr ? element->getStringAttribute("WaveFile")
+                                                             : juce::String("no state");
+                               });
+        labelPath = std::async(std::launch::async, [this] { return processor->getCustomSamplePath(); });
+        // Generous: what is measured is a wait for the whole render, which here lasts until the hold ends.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        answeredDuringTheRender = savedPath.wait_until(deadline) == std::future_status::ready &&
+                                  labelPath.wait_until(deadline) == std::future_status::ready;
+    }
+
+    EXPECT_TRUE(answeredDuringTheRender);
+    EXPECT_EQ(savedPath.get(), sample.getFullPathName());
+    EXPECT_EQ(labelPath.get(), sample.getFullPathName());
+    ASSERT_TRUE(processor->waitForThreadToExit(60000));
+}
+
 // A host that prepares the plug-in again while an export renders waits for the export: the
 // audio thread stays out until it has finished, and the file is the one an undisturbed export
 // writes.
@@ -284,9 +332,9 @@ TEST_F(ExportTest, PreparingAgainDuringAnExportWaitsForItAndLeavesTheFileUnchang
         // The export stops inside the main layer's render until the lock is released.
         const juce::ScopedLock hold(SynthLock::of(mainSynth));
         ASSERT_TRUE(processor->startThread());
-        for (int waited = 0; !processor->isSuspended() && waited < 5000; ++waited)
+        for (int waited = 0; !isSuspendedNow(*processor) && waited < 5000; ++waited)
             juce::Thread::sleep(1);
-        ASSERT_TRUE(processor->isSuspended());
+        ASSERT_TRUE(isSuspendedNow(*processor));
 
         host = std::thread(
             [&]
@@ -297,12 +345,12 @@ TEST_F(ExportTest, PreparingAgainDuringAnExportWaitsForItAndLeavesTheFileUnchang
         for (int waited = 0; !preparedAgain && waited < 200; ++waited)
             juce::Thread::sleep(1);
         EXPECT_FALSE(preparedAgain.load()) << "prepared while the export rendered";
-        EXPECT_TRUE(processor->isSuspended()) << "the audio thread was let into the export's engine";
+        EXPECT_TRUE(isSuspendedNow(*processor)) << "the audio thread was let into the export's engine";
     }
     host.join();
     ASSERT_TRUE(processor->waitForThreadToExit(60000));
 
-    EXPECT_FALSE(processor->isSuspended());
+    EXPECT_FALSE(isSuspendedNow(*processor));
     EXPECT_TRUE(target().hasIdenticalContentTo(undisturbed));
 }
 
@@ -339,9 +387,9 @@ TEST_F(ExportTest, InnerSuspensionsCannotLiftAnOuterOne)
         {
             const PlaudixProcessor::ScopedSuspension outer(*processor);
             w.write();
-            EXPECT_TRUE(processor->isSuspended());
+            EXPECT_TRUE(isSuspendedNow(*processor));
         }
-        EXPECT_FALSE(processor->isSuspended());
+        EXPECT_FALSE(isSuspendedNow(*processor));
     }
 }
 

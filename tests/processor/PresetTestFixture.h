@@ -20,6 +20,15 @@ namespace preset_test
 // Runs before JUCE starts, so message boxes can open on a bare virtual display.
 inline const bool windowManagerAtomsInterned = plaudix::test::internWindowManagerAtoms();
 
+// Whether processing is suspended, read as the client layer reads it: under the callback lock,
+// which every change of the flag holds, so that a test may poll it while another thread (an
+// export) changes it.
+inline bool isSuspendedNow(juce::AudioProcessor& processor)
+{
+    const juce::ScopedLock lock(processor.getCallbackLock());
+    return processor.isSuspended();
+}
+
 // The parameters' names in host order, with the defaults the processor starts with when there is
 // no Init preset.
 struct ParameterDefault

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 using namespace preset_test;
 
@@ -17,14 +18,13 @@ constexpr int kBlock = 256;
 class SampleLoadLockTest : public PresetTest
 {
 protected:
-    // Whether another thread can take the callback lock now. It retries for a while: the audio
-    // thread below holds the lock for a block at a time, a loader that reads under it for longer.
-    bool callbackLockIsFree()
+    // Whether another thread can take the lock now. It retries for a while: the audio thread below
+    // holds the callback lock for a block at a time, a loader that reads under it for longer.
+    static bool isFreeForAnotherThread(const juce::CriticalSection& lock)
     {
         return std::async(std::launch::async,
-                          [this]
+                          [&lock]
                           {
-                              auto& lock = processor->getCallbackLock();
                               for (int attempt = 0; attempt < 400; ++attempt)
                               {
                                   if (lock.tryEnter())
@@ -65,7 +65,7 @@ TEST_F(SampleLoadLockTest, PickingRestoringAndSteppingPresetsReadNoSampleUnderTh
     processor->onSampleRead = [&]
     {
         ++reads;
-        if (!callbackLockIsFree())
+        if (!isFreeForAnotherThread(processor->getCallbackLock()))
             ++readsUnderTheLock;
     };
 
@@ -114,6 +114,65 @@ TEST_F(SampleLoadLockTest, PickingRestoringAndSteppingPresetsReadNoSampleUnderTh
     stop = true;
     audio.join();
     processor->onSampleRead = nullptr;
+}
+
+// A restore and a preset step tell the host of each value they set while the plug-in holds none of
+// its locks, in the parameters' order: the host's audio thread does not wait for the host's own
+// performEdit, and a host that saves its state from there finds nothing held.
+TEST_F(SampleLoadLockTest, RestoringAndSteppingPresetsTellTheHostWithNoLockOfThePlugInHeld)
+{
+    const auto sample = sixSecondStereoWav("six.wav");
+    ASSERT_TRUE(processor->setCustomSample(sample.getFullPathName()));
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    const auto preset = scratchFile("six.mvp");
+    ASSERT_TRUE(processor->savePresetToFile(preset).wasOk());
+
+    struct Host : juce::AudioProcessorListener
+    {
+        std::function<void(int)> onEdit;
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+        {
+            onEdit(index);
+        }
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    } host;
+    std::vector<int> edited;
+    int editsUnderALock = 0;
+    const juce::CriticalSection* const pluginLocks[] = {
+        &processor->getCallbackLock(), &processor->sampleAndExportLock, &processor->samplePathLock};
+    host.onEdit = [&](int index)
+    {
+        edited.push_back(index);
+        for (const auto* lock : pluginLocks)
+            if (!isFreeForAnotherThread(*lock))
+                ++editsUnderALock;
+    };
+    processor->juce::AudioProcessor::addListener(&host);
+
+    const struct
+    {
+        const char* action;
+        std::function<void()> apply;
+        std::vector<int> expected;
+    } actions[] = {
+        {"restored",
+         [&] { processor->setStateInformation(state.getData(), static_cast<int>(state.getSize())); },
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        // A preset leaves the bypass alone.
+        {"preset step", [&] { processor->loadPresetFromFile(preset); }, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    for (const auto& action : actions)
+    {
+        SCOPED_TRACE(action.action);
+        edited.clear();
+        editsUnderALock = 0;
+        action.apply();
+        EXPECT_EQ(edited, action.expected);
+        EXPECT_EQ(editsUnderALock, 0);
+        EXPECT_EQ(processor->getCustomSamplePath(), sample.getFullPathName());
+    }
+    processor->juce::AudioProcessor::removeListener(&host);
 }
 
 // The nine positions of the custom column play one sound: the file is read once per load, and
