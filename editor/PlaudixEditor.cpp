@@ -64,12 +64,30 @@ void PlaudixEditor::resized()
         applyScale();
 }
 
+double PlaudixEditor::scaleForSize() const
+{
+    // A size as tall as its width's scale needs, its height truncated as the editor's own sizes are
+    // (the options menu's keep their scales), shows the window at that scale. A wider one, as a host
+    // whose window is never narrower than its toolbar gives, at its height's: the window shows
+    // whole, and the scale kept opens the next editor at a size that shows it whole too.
+    const double widthScale = getWidth() / static_cast<double>(kDesignWidth);
+    const double scale = getHeight() >= WindowLayout::editorSizeAt(widthScale).y
+                             ? widthScale
+                             : getHeight() / static_cast<double>(kDesignHeight);
+    return juce::jlimit(kMinimumScale, kMaximumScale, scale);
+}
+
 void PlaudixEditor::applyScale()
 {
-    const double scale =
-        juce::jlimit(kMinimumScale, kMaximumScale, getWidth() / static_cast<double>(kDesignWidth));
+    const double scale = scaleForSize();
     processor.windowScale = scale;
-    window->setTransform(juce::AffineTransform::scale(static_cast<float>(scale)));
+    // Centred on whole pixels, so that the window at its design size is drawn pixel for pixel. A
+    // window clamped to the smallest scale in an editor smaller still keeps its top bar in view.
+    const auto margin = [](int side, int designSide, double s)
+    { return juce::jmax(0, static_cast<int>((side - designSide * s) / 2.0)); };
+    window->setTransform(juce::AffineTransform::scale(static_cast<float>(scale))
+                             .translated(static_cast<float>(margin(getWidth(), kDesignWidth, scale)),
+                                         static_cast<float>(margin(getHeight(), kDesignHeight, scale))));
     window->setTopLeftPosition(0, 0);
     // A drag through many sizes is saved once, a moment after its first step.
     if (!isTimerRunning())

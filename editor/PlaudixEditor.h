@@ -10,7 +10,8 @@
 class PlaudixProcessor;
 
 // The editor the host shows: it owns the main window, which is always laid out at 620 x 485, and
-// scales it as a whole to the editor's size. The corner grip, and every host but Ardour, resize it
+// scales it as a whole to fit the editor's size, centred on the editor's own fill where a host gives
+// the editor a size out of proportion. The corner grip, and every host but Ardour, resize it
 // between half and twice the design size at a fixed aspect ratio; the scale is remembered in the
 // processor and written to the settings file a moment after a resize, and a double click on the
 // grip restores the design size. While it is open, X errors on the plug-in's own X connection are
@@ -50,6 +51,8 @@ public:
     PlaudixProcessor& processor;
 
 private:
+    // The window's scale at the editor's size: the whole window shows, in its own proportions.
+    double scaleForSize() const;
     void applyScale();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PlaudixEditor)

@@ -12,10 +12,13 @@ namespace WindowLayout
 inline constexpr int kWidth = 620;
 inline constexpr int kHeight = 485;
 
-// The editor's size for a window scale, each side truncated (0.75 gives 465 x 363).
+// The editor's size for a window scale, each side truncated (0.75 gives 465 x 363). The scale a
+// width gives, width / 620, times 620 may come out a hair under that width in doubles: the hair
+// is added back, so that a scale taken from a size opens at that size again.
 inline juce::Point<int> editorSizeAt(double scale)
 {
-    return {static_cast<int>(scale * kWidth), static_cast<int>(kHeight * scale)};
+    constexpr double hair = 1e-9;
+    return {static_cast<int>(scale * kWidth + hair), static_cast<int>(kHeight * scale + hair)};
 }
 
 //==================================================================================================

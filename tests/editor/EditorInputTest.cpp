@@ -51,6 +51,33 @@ TEST_F(EditorInputTest, DoubleClickOnTheGripResetsTheSizeAndSavesOnceElsewhereNo
     EXPECT_TRUE(e.window->getTransform().isIdentity());
 }
 
+// In an editor a host made wider than the window, the window stands centred, 140 pixels in: the
+// pointer reaches the pad and the knobs where they are drawn, a click on the fill beside the window
+// plays nothing, and the grip stays in the editor's corner.
+TEST_F(EditorInputTest, PointerFindsTheWindowWhereItIsCentredAndTheGripInTheCorner)
+{
+    auto& e = show(1.0);
+    e.setSize(900, 485);
+    pumpMessagesFor(100);
+
+    input.click(e, {70, 411});
+    pumpMessagesFor(100);
+    EXPECT_FALSE(processor->keyboardState.isNoteOn(1, 60)) << "beside the window";
+    input.click(e, {450, 411});
+    pumpMessagesUntil([this] { return processor->keyboardState.isNoteOn(1, 60); }, 3000);
+    EXPECT_TRUE(processor->keyboardState.isNoteOn(1, 60)) << "the pad's middle plays middle C";
+
+    plaudix::test::GestureRecorder gestures(*processor->reverbParam);
+    // The reverb knob's centre, 512 + 40 in from the window's left edge.
+    input.drag(e, {140 + 552, 125}, {140 + 552, 65});
+    pumpMessagesFor(50);
+    EXPECT_EQ(gestures.count(plaudix::test::GestureRecorder::Kind::begin), 1);
+
+    input.doubleClick(e, {893, 478});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return e.getWidth() == 620 && !e.isTimerRunning(); }, 3000));
+    EXPECT_EQ(e.getHeight(), 485);
+}
+
 TEST_F(EditorInputTest, DraggingAKnobIsOneGestureForTheHost)
 {
     auto& e = show(1.0);

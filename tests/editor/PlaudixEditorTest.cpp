@@ -497,6 +497,53 @@ TEST_F(EditorTest, HostSizesBecomeScalesWithinHalfAndDouble)
     EXPECT_EQ(constrainer->getMaximumHeight(), 970);
 }
 
+// A host may give the editor a size out of its proportions: the window shows whole, as large as
+// the size allows, centred on whole pixels, and the scale kept is that one, so the next editor
+// opens at a size no larger than the host's that shows the whole window too. Typed by hand.
+TEST_F(EditorTest, HostSizesOutOfProportionShowTheWholeWindowCentred)
+{
+    const struct
+    {
+        int width;
+        int height;
+        double scale;
+        juce::Point<int> topLeft;
+        juce::Point<int> reopensAt;
+    } cases[] = {
+        {392, 258, 258.0 / 485.0, {31, 0}, {329, 258}}, // a host window no narrower than its toolbar
+        {392, 243, 243.0 / 485.0, {40, 0}, {310, 243}}, // the same below the grip's smallest size
+        {900, 485, 1.0, {140, 0}, {620, 485}},          // wider
+        {620, 700, 1.0, {0, 107}, {620, 485}},          // taller
+        {1240, 1100, 2.0, {0, 65}, {1240, 970}},        // taller at the largest scale
+        {620, 486, 1.0, {0, 0}, {620, 485}},            // a pixel to spare stays below the window
+        {465, 363, 0.75, {0, 0}, {465, 363}},           // the small size: height truncated, scale kept
+        {392, 306, 392.0 / 620.0, {0, 0}, {392, 306}},  // in proportion, a width 620ths do not hit
+        {300, 200, 0.5, {0, 0}, {310, 242}},            // below the smallest scale: top bar in view
+    };
+    for (const auto& c : cases)
+    {
+        processor->windowScale = 1.0;
+        auto& e = open();
+        e.setSize(c.width, c.height);
+        const juce::String where = juce::String(c.width) + " x " + juce::String(c.height);
+        EXPECT_DOUBLE_EQ(processor->windowScale, c.scale) << where;
+        const auto shown = juce::Rectangle<float>(620.0f, 485.0f).transformedBy(window().getTransform());
+        EXPECT_NEAR(shown.getX(), c.topLeft.x, 1e-3) << where;
+        EXPECT_NEAR(shown.getY(), c.topLeft.y, 1e-3) << where;
+        EXPECT_NEAR(shown.getWidth(), 620.0 * c.scale, 1e-3) << where;
+        EXPECT_NEAR(shown.getHeight(), 485.0 * c.scale, 1e-3) << where;
+
+        editor.reset();
+        auto& next = open();
+        EXPECT_EQ(next.getBounds().getBottomRight(), c.reopensAt) << where;
+        // Truncated sides may leave the window less than a pixel past them.
+        const auto reopened = juce::Rectangle<float>(620.0f, 485.0f).transformedBy(window().getTransform());
+        EXPECT_LT(reopened.getRight(), static_cast<float>(next.getWidth()) + 1.0f) << where;
+        EXPECT_LT(reopened.getBottom(), static_cast<float>(next.getHeight()) + 1.0f) << where;
+        editor.reset();
+    }
+}
+
 // The timed save writes the scale alone: another instance's choices saved meanwhile survive.
 TEST_F(EditorTest, ResizesAreSavedOnceAfterTheFirstStepAndOnlyTheScale)
 {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ComponentSnapshot.h"
 #include "HostedPluginTest.h"
 #include "MessagePump.h"
 #include "XTestInput.h"
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -89,6 +91,52 @@ protected:
     {
         editor->setSize(width, height);
         plaudix::test::pumpMessagesFor(300);
+    }
+
+    // The host giving the plug-in's window a size without asking its view, as a host whose own
+    // window will not take the view's size does: its window, then the plug-in's X window inside it,
+    // which the host's embedding component (its one child) resizes on the server.
+    void hostImposesSize(int width, int height)
+    {
+        editor->setSize(width, height);
+        ASSERT_EQ(editor->getNumChildComponents(), 1);
+        editor->getChildComponent(0)->setSize(width, height);
+        plaudix::test::pumpMessagesFor(300);
+    }
+
+    // Where the plug-in's window shows in a grab of the host's window: the smallest area holding
+    // every pixel that is not the editor's own fill. The grip's corner is left out: it
+    // stands at the editor's corner, over its fill where the window is narrower than the editor.
+    static juce::Rectangle<int> shownWindowArea(const juce::Image& grab)
+    {
+        constexpr int gripCorner = 24;
+        juce::Rectangle<int> shown;
+        for (int y = 0; y < grab.getHeight(); ++y)
+            for (int x = 0; x < grab.getWidth(); ++x)
+            {
+                const bool inGripCorner =
+                    x >= grab.getWidth() - gripCorner && y >= grab.getHeight() - gripCorner;
+                if (!inGripCorner &&
+                    !plaudix::test::coloursNear(grab.getPixelAt(x, y), juce::Colour(0xFF2C2C2D), 3))
+                    shown = shown.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : shown.getUnion({x, y, 1, 1});
+            }
+        return shown;
+    }
+
+    // The whole window, in its own proportions, as large as the host's window allows, centred in it.
+    void expectWholeWindowCentred(const juce::String& when)
+    {
+        const double width = editor->getWidth();
+        const double height = editor->getHeight();
+        const double scale = std::min(width / 620.0, height / 485.0);
+        const auto grab = input.screenshot(editor->getScreenBounds());
+        plaudix::test::saveArtefact(grab, "hosted-window-" + juce::String(editor->getWidth()) + "x" +
+                                              juce::String(editor->getHeight()));
+        const auto shown = shownWindowArea(grab);
+        EXPECT_NEAR(shown.getWidth(), 620.0 * scale, 2.0) << when << ", shown " << shown.toString();
+        EXPECT_NEAR(shown.getHeight(), 485.0 * scale, 2.0) << when << ", shown " << shown.toString();
+        EXPECT_NEAR(shown.getX(), width - shown.getRight(), 2.0) << when << ", shown " << shown.toString();
+        EXPECT_NEAR(shown.getY(), height - shown.getBottom(), 2.0) << when << ", shown " << shown.toString();
     }
 
     plaudix::test::XTestInput input;
