@@ -1,7 +1,8 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
-# plaudix_add_test(<name> [OWN_DISPLAY] SOURCES ... LIBRARIES ... [CLIPBOARD_TESTS <gtest filter>])
+# plaudix_add_test(<name> [OWN_DISPLAY] SOURCES ... LIBRARIES ... [CLIPBOARD_TESTS <gtest filter>]
+#                  [SLOW_NAME_LOOKUP_TESTS <gtest filter>])
 # One executable per part folder, with the shared JUCE-aware test main and support helpers.
 # OWN_DISPLAY runs every case (and the listing of the cases) on a virtual X display of its own:
 # for tests that move the real pointer or type real keys, which would otherwise reach other test
@@ -9,8 +10,12 @@ find_package(GTest REQUIRED)
 # CLIPBOARD_TESTS names the cases that use the X clipboard: ctest runs each case in a process of
 # its own on one shared virtual display, and two processes trading the selection at once can make
 # Xlib end one of them, so those cases never run at the same time.
+# SLOW_NAME_LOOKUP_TESTS names the cases that need every host name lookup to hang and then fail
+# (tests/support/slow_getaddrinfo.c): they run together in one entry, <name>.SlowNameLookup, with
+# that library preloaded, and in no other entry.
 function(plaudix_add_test name)
-    cmake_parse_arguments(ARG "OWN_DISPLAY" "CLIPBOARD_TESTS" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "OWN_DISPLAY" "CLIPBOARD_TESTS;SLOW_NAME_LOOKUP_TESTS" "SOURCES;LIBRARIES"
+                          ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE plaudix_test_support ${ARG_LIBRARIES} plaudix_warnings)
     if(ARG_OWN_DISPLAY)
@@ -18,13 +23,31 @@ function(plaudix_add_test name)
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
                               ${PROJECT_SOURCE_DIR}/tests/support/with-own-display.sh)
     endif()
+    # The cases that run in an entry of their own, left out of the discovered entries.
+    set(apart_filter "")
+    set(apart_suffix "")
+    if(ARG_SLOW_NAME_LOOKUP_TESTS)
+        set(apart_filter "-${ARG_SLOW_NAME_LOOKUP_TESTS}")
+        set(apart_suffix ":${ARG_SLOW_NAME_LOOKUP_TESTS}")
+        add_dependencies(${name} plaudix_slow_getaddrinfo)
+        add_test(NAME ${name}.SlowNameLookup
+                 COMMAND ${name} --gtest_filter=${ARG_SLOW_NAME_LOOKUP_TESTS})
+        # A case skips where the library is missing; here that is a failure.
+        set_tests_properties(${name}.SlowNameLookup PROPERTIES TIMEOUT 600
+            ENVIRONMENT "LD_PRELOAD=$<TARGET_FILE:plaudix_slow_getaddrinfo>"
+            FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    endif()
     if(ARG_CLIPBOARD_TESTS)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
-                             TEST_FILTER "-${ARG_CLIPBOARD_TESTS}"
+                             TEST_FILTER "-${ARG_CLIPBOARD_TESTS}${apart_suffix}"
                              PROPERTIES TIMEOUT 600)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
-                             TEST_FILTER "${ARG_CLIPBOARD_TESTS}"
+                             TEST_FILTER "${ARG_CLIPBOARD_TESTS}${apart_filter}"
                              PROPERTIES TIMEOUT 600 RESOURCE_LOCK x11_clipboard)
+    elseif(ARG_SLOW_NAME_LOOKUP_TESTS)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
+                             TEST_FILTER "${apart_filter}"
+                             PROPERTIES TIMEOUT 600)
     else()
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
                              PROPERTIES TIMEOUT 600)

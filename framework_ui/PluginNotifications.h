@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <thread>
 
 namespace tavir
 {
@@ -14,7 +15,14 @@ namespace tavir
 // it is fresh, then fetches a new reply from the maker's server once on a thread of its own,
 // caches it and reads it. The records and the update flag are guarded by a lock, because the feed
 // thread rebuilds them while the message thread reads them.
-class PluginNotifications : public juce::Thread
+//
+// The fetch may outlive the feed. Cancelling a request ends its connect and reads but not a name
+// lookup in progress: curl waits for its resolver, which waits for the system's, many seconds long
+// where no DNS server answers. A host removing an instance must not wait for that. So the request,
+// the records and everything else the fetch touches live in a state the feed shares with its
+// thread, and a feed destroyed while the fetch still runs leaves it to end on its own, with the
+// module and libcurl kept loaded for it.
+class PluginNotifications
 {
 public:
     // Names inside the server's reply.
@@ -27,16 +35,20 @@ public:
     static constexpr int requestTimeoutMs = 20000;
     static constexpr int maxRedirects = 5;
     static constexpr size_t maxReplyBytes = 1 << 20;
+    // How long destruction waits for a cancelled fetch before leaving it to end on its own.
+    static constexpr int stopWaitMs = 300;
 
     // feedAddressForTests replaces the built-in base address of the feed service; the product id
     // and ".mvn" follow it. Leave it empty outside tests.
     explicit PluginNotifications(const juce::String& productIdToUse,
                                  const juce::String& feedAddressForTests = {});
-    // Cancels a request in progress, then waits for the thread without a time limit.
-    ~PluginNotifications() override;
+    // Asks the fetch to stop and cancels its request, then waits for it at most stopWaitMs. A fetch
+    // that has not ended by then ends later and writes no cache.
+    ~PluginNotifications();
 
     void checkForUpdates();
-    void run() override;
+    // The feed thread's body, run on the calling thread: one fetch, then the parse of the new cache.
+    void run();
     void parseFeed();
 
     int getNumNotifications() const;
@@ -46,27 +58,26 @@ public:
     bool hasUpdate() const;
     void clearUpdateFlag();
 
+    // Whether the fetch that checkForUpdates started is still running, and a bounded wait for its end.
+    bool isThreadRunning() const;
+    bool waitForThreadToExit(int timeoutMs) const;
+
     // The built-in base address of the feed service, decoded.
     static juce::String getDefaultFeedAddress();
 
 private:
+    struct Fetch;
+
     static bool isNewerVersion(const juce::String& candidate, const juce::String& current);
     juce::String getRequestAddress() const;
-    // The request as the thread's own, where the thread is not asked to exit yet; else null.
-    juce::WebInputStream* openRequest();
-    void closeRequest();
-    void cancelRequest();
+    juce::File getCacheFile() const;
+    void startThread(const juce::File& cache);
 
     const juce::String productId;
     const juce::String feedAddressOverride;
-    int updateFlag = 0;
     GlobalSettings settings;
-    juce::Array<NotificationRecord> records;
-    mutable juce::CriticalSection recordsLock;
-    // The request in progress. Its connect and reads wait for the server up to the timeout (which
-    // curl also takes as its low-speed limit) and see no exit flag: stopping cancels it instead.
-    std::unique_ptr<juce::WebInputStream> request;
-    juce::CriticalSection requestLock;
+    const std::shared_ptr<Fetch> fetch;
+    std::thread thread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginNotifications)
 };

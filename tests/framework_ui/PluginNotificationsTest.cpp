@@ -5,12 +5,14 @@
 #include "GlobalSettings.h"
 #include "PluginNotifications.h"
 #include "SettingsKeys.h"
+#include "SlowNameLookup.h"
 #include "TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+#include <iostream>
 
 namespace
 {
@@ -18,7 +20,19 @@ using plaudix::test::LoopbackHttpServer;
 using tavir::PluginNotifications;
 
 constexpr const char* productId = "plaudix-test";
+constexpr const char* feedThreadName = "MorvantilePN";
 constexpr int threadWaitMs = 20000;
+
+// Threads of this process that carry the name, as the system lists them.
+int countThreadsNamed(const juce::String& name)
+{
+    int count = 0;
+    for (const auto& task : juce::RangedDirectoryIterator(juce::File("/proc/self/task"), false, "*",
+                                                          juce::File::findDirectories))
+        if (task.getFile().getChildFile("comm").loadFileAsString().trim() == name)
+            ++count;
+    return count;
+}
 
 juce::String feedReply(const juce::String& version, const juce::String& tag = "news")
 {
@@ -187,7 +201,6 @@ TEST_F(PluginNotificationsTest, AcceptedReplyIsPostedForAndCachedWithWindowsLine
     ASSERT_FALSE(cacheFile().exists());
 
     PluginNotifications feed(productId, server.getBaseAddress() + "feed/");
-    EXPECT_EQ(feed.getThreadName(), "MorvantilePN");
     feed.checkForUpdates();
     EXPECT_TRUE(cacheFile().existsAsFile());
     finish(feed);
@@ -276,13 +289,45 @@ TEST_F(PluginNotificationsTest, DestructionDuringAHangingRequestCancelsItAtOnce)
     auto feed = std::make_unique<PluginNotifications>(productId, server.getBaseAddress());
     feed->checkForUpdates();
     ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(countThreadsNamed(feedThreadName), 1);
 
     auto destroyed = std::async(std::launch::async, [&feed] { feed.reset(); });
-    // Far below the request's timeout; the server still holds the connection all this time.
+    // Far below the request's timeout; the server still holds the connection all this time, and
+    // the request does not live on after the feed either.
     EXPECT_EQ(destroyed.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(plaudix::test::waitUntil([] { return countThreadsNamed(feedThreadName) == 0; }, 5000));
     server.releaseHeldConnection();
     destroyed.wait();
     EXPECT_EQ(cacheFile().getSize(), 0);
+}
+
+// On a network with no way out the system's resolver waits for DNS servers that never answer, and
+// curl's cancel waits for its resolver. The host removing the plug-in must not wait with it; the
+// request ends on its own once the lookup gives up, and its threads with it.
+TEST_F(PluginNotificationsTest, DestructionDuringASlowNameLookupReturnsAtOnceAndTheRequestEndsLater)
+{
+    const plaudix::test::SlowNameLookup lookup;
+    if (!lookup.isPreloaded())
+        GTEST_SKIP() << "needs the slow_getaddrinfo library preloaded (the SlowNameLookup entry)";
+    const plaudix::test::ScopedEnvironmentVariable noProxyAtAll{"no_proxy", "*"};
+
+    auto feed = std::make_unique<PluginNotifications>(productId, "https://news.invalid/");
+    feed->checkForUpdates();
+    ASSERT_TRUE(lookup.waitForStarted(1, threadWaitMs));
+
+    const auto start = std::chrono::steady_clock::now();
+    feed.reset();
+    const auto elapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    std::cout << "feed destroyed during a " << lookup.getSleepMs() << " ms name lookup in " << elapsedMs
+              << " ms" << std::endl;
+    EXPECT_LT(elapsedMs, 1000);
+    EXPECT_EQ(lookup.getNumEnded(), 0) << "the lookup ended before the feed went";
+
+    ASSERT_TRUE(lookup.waitForAllToEnd(lookup.getSleepMs() + threadWaitMs));
+    EXPECT_TRUE(
+        plaudix::test::waitUntil([] { return countThreadsNamed(feedThreadName) == 0; }, threadWaitMs));
 }
 
 TEST_F(PluginNotificationsTest, BuiltInFeedAddressDecodesToAnHttpsFolder)

@@ -3,8 +3,10 @@
 #include "ProcessorTestSupport.h"
 #include "ScopedEnvironmentVariable.h"
 #include "SettingsKeys.h"
+#include "SlowNameLookup.h"
 
 #include <chrono>
+#include <iostream>
 
 namespace
 {
@@ -101,23 +103,44 @@ TEST_F(LifecycleTest, TwoProcessorsShareImagesAndSurviveEitherDestructionOrder)
     }
 }
 
+// Sends the news request of every instance through the given proxy (curl takes it from the
+// environment), so that the feed's own address is never looked up or reached, and switches the
+// feed on in the test's data folder.
+class NewsThroughProxy
+{
+public:
+    explicit NewsThroughProxy(const std::string& proxyAddress) : proxy{"https_proxy", proxyAddress}
+    {
+        tavir::GlobalSettings maker;
+        maker.loadMakerSettings(true);
+        maker.setMakerInt(tavir::SettingsKeys::newsFeedEnabled, 1, true);
+    }
+
+private:
+    using Variable = plaudix::test::ScopedEnvironmentVariable;
+    const Variable proxy;
+    const Variable upperCaseProxy{"HTTPS_PROXY", std::nullopt};
+    const Variable noProxy{"no_proxy", std::nullopt};
+    const Variable upperCaseNoProxy{"NO_PROXY", std::nullopt};
+};
+
+long long millisecondsToRemove(std::unique_ptr<PlaudixProcessor>& processor)
+{
+    const auto start = std::chrono::steady_clock::now();
+    processor.reset();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
 // A host waits while it removes an instance, also one it only scanned. The news request that
 // starts with the instance (on half of them) is cancelled, not waited for until it times out.
 TEST_F(LifecycleTest, RemovalDuringAHangingNewsRequestReturnsAtOnce)
 {
     using plaudix::test::LoopbackHttpServer;
-    using plaudix::test::ScopedEnvironmentVariable;
     LoopbackHttpServer server(LoopbackHttpServer::Behaviour::hold);
     ASSERT_TRUE(server.isListening());
-    // curl takes its proxy from the environment: the request for the feed's own address goes to
-    // the loopback server, which takes it and never answers. Nothing leaves the machine.
-    const ScopedEnvironmentVariable proxy{"https_proxy", server.getBaseAddress().toStdString()};
-    const ScopedEnvironmentVariable upperCaseProxy{"HTTPS_PROXY", std::nullopt};
-    const ScopedEnvironmentVariable noProxy{"no_proxy", std::nullopt};
-    const ScopedEnvironmentVariable upperCaseNoProxy{"NO_PROXY", std::nullopt};
-    tavir::GlobalSettings maker;
-    maker.loadMakerSettings(true);
-    maker.setMakerInt(tavir::SettingsKeys::newsFeedEnabled, 1, true);
+    // The loopback server takes the request and never answers.
+    const NewsThroughProxy news(server.getBaseAddress().toStdString());
 
     // A coin decides whether an instance asks; twenty instances that all skip it are one in a million.
     for (int instance = 0; instance < 20; ++instance)
@@ -126,15 +149,41 @@ TEST_F(LifecycleTest, RemovalDuringAHangingNewsRequestReturnsAtOnce)
         if (!processor->notifications.isThreadRunning())
             continue;
         ASSERT_TRUE(server.waitForRequests(1));
-
-        const auto start = std::chrono::steady_clock::now();
-        processor.reset();
         // Far below the request's timeout; the server still holds the connection all this time.
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 5000);
+        EXPECT_LT(millisecondsToRemove(processor), 5000);
         return;
     }
     FAIL() << "no instance asked for the news";
+}
+
+// A host scanning the plug-in creates and removes instances in a row, and on a network with no way
+// out every news request waits in the system's name lookup. No removal waits for it, and the
+// process still ends cleanly (leak check included) while a request waits.
+TEST_F(LifecycleTest, RemovalsDuringASlowNameLookupReturnAtOnce)
+{
+    const plaudix::test::SlowNameLookup lookup;
+    if (!lookup.isPreloaded())
+        GTEST_SKIP() << "needs the slow_getaddrinfo library preloaded (the SlowNameLookup entry)";
+    // The proxy's name is what curl looks up.
+    const NewsThroughProxy news("http://proxy.invalid:3128");
+
+    // A coin decides whether an instance asks: forty instances of which fewer than three ask are
+    // one in ten billion.
+    int asked = 0;
+    for (int instance = 0; instance < 40 && asked < 3; ++instance)
+    {
+        auto processor = createProcessor();
+        if (processor->notifications.isThreadRunning() && ++asked == 1)
+        {
+            ASSERT_TRUE(lookup.waitForStarted(1, 20000));
+        }
+
+        const auto elapsedMs = millisecondsToRemove(processor);
+        std::cout << "instance " << instance << " removed in " << elapsedMs << " ms" << std::endl;
+        EXPECT_LT(elapsedMs, 1000);
+    }
+    EXPECT_EQ(asked, 3);
+    // The process ends with the last one's request still waiting.
 }
 
 TEST_F(LifecycleTest, SetBypassSilencesTheNextBlockAndResumesAtOnce)
