@@ -44,6 +44,11 @@ void PlaudixPluginWindow::timerCallback(int timerID)
         if (lockListChangedSinceMarks())
             restoreLockMarks();
         topBar.showNotificationsOpen(notificationWindow.isVisible());
+        // A question the processor could not ask over a window on the screen (a project restored
+        // before the host opened the editor, or while it kept the editor hidden) opens over this
+        // one once the host shows it.
+        if (processor->hasWaitingQuestion())
+            processor->askWaitingQuestion();
     }
     else if (timerID == lockRestoreTimerId)
     {

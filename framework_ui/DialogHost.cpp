@@ -16,6 +16,15 @@ void DialogHost::launchChooser(std::unique_ptr<juce::FileChooser>& slot, const C
     // One chooser at a time: the old one (and its window) goes before the new one opens.
     slot.reset();
 
+    if (!canOpenWindows())
+    {
+        // A chooser never launched has no result, as one cancelled.
+        answerLater([unanswered = std::make_shared<juce::FileChooser>(request.title, request.start,
+                                                                      request.pattern, false),
+                     onChosen = std::move(onChosen)] { onChosen(*unanswered); });
+        return;
+    }
+
     // JUCE draws the chooser only where the desktop has none of its own; it then goes into the
     // frame, which the callback keeps open until the chooser has finished or is replaced.
     std::shared_ptr<DialogFrame> frame;
@@ -24,45 +33,69 @@ void DialogHost::launchChooser(std::unique_ptr<juce::FileChooser>& slot, const C
 
     slot = std::make_unique<juce::FileChooser>(request.title, request.start, request.pattern, true, false,
                                                frame.get());
-    slot->launchAsync(request.flags,
-                      [frame, guard = owner, needsOwner = resultsNeedOwner,
-                       onChosen = std::move(onChosen)](const juce::FileChooser& chooser)
-                      {
-                          if (needsOwner && guard == nullptr)
-                              return;
-                          onChosen(chooser);
-                      });
+    slot->launchAsync(
+        request.flags,
+        [frame, guard = resultGuard(), onChosen = std::move(onChosen)](const juce::FileChooser& chooser)
+        {
+            if (guard.allows())
+                onChosen(chooser);
+        });
 }
 
 void DialogHost::showMessage(juce::MessageBoxIconType icon, const juce::String& title,
                              const juce::String& message)
 {
-    juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                     .withIconType(icon)
-                                     .withTitle(title)
-                                     .withMessage(message)
-                                     .withButton(TRANS("OK"))
-                                     .withAssociatedComponent(owner.getComponent()),
-                                 nullptr);
+    if (!canOpenWindows())
+        return;
+    juce::AlertWindow::showAsync(boxOptions(icon, title, message).withButton(TRANS("OK")), nullptr);
 }
 
 void DialogHost::askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
                              const juce::String& question, AnswerCallback onAnswer)
 {
+    if (!canOpenWindows())
+    {
+        answerLater([onAnswer = std::move(onAnswer)] { onAnswer(false); });
+        return;
+    }
     juce::AlertWindow::showAsync(
-        juce::MessageBoxOptions()
-            .withIconType(icon)
-            .withTitle(title)
-            .withMessage(question)
-            .withButton(TRANS("OK"))
-            .withButton(TRANS("Cancel"))
-            .withAssociatedComponent(owner.getComponent()),
-        [guard = owner, needsOwner = resultsNeedOwner, onAnswer = std::move(onAnswer)](int result)
+        boxOptions(icon, title, question).withButton(TRANS("OK")).withButton(TRANS("Cancel")),
+        [guard = resultGuard(), onAnswer = std::move(onAnswer)](int result)
         {
-            if (needsOwner && guard == nullptr)
-                return;
-            onAnswer(result != 0);
+            if (guard.allows())
+                onAnswer(result != 0);
         });
+}
+
+juce::MessageBoxOptions DialogHost::boxOptions(juce::MessageBoxIconType icon, const juce::String& title,
+                                               const juce::String& message) const
+{
+    return juce::MessageBoxOptions()
+        .withIconType(icon)
+        .withTitle(title)
+        .withMessage(message)
+        .withAssociatedComponent(owner.getComponent());
+}
+
+void DialogHost::answerLater(std::function<void()> answer) const
+{
+    juce::MessageManager::callAsync(
+        [guard = resultGuard(), answer = std::move(answer)]
+        {
+            if (guard.allows())
+                answer();
+        });
+}
+
+bool DialogHost::canOpenWindows()
+{
+    return X11Windows::hasDisplay();
+}
+
+bool DialogHost::isOnScreen(const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    return component.isShowing() && peer != nullptr && X11Windows::isViewable(*peer);
 }
 
 float DialogHost::desktopScaleFor(const juce::Component* ownerOrNull)

@@ -16,6 +16,9 @@ namespace tavir
 // than the desktop's, in the owner's look-and-feel, and marked transient for the window the window
 // manager manages around the owner (the host's window for a plug-in), so that a click on the host
 // cannot bury it.
+//
+// Where JUCE has no display (a host rendering from the command line or on a server), nothing
+// opens: each door answers as Cancel would, a moment later, as a person's answer comes.
 class DialogHost
 {
 public:
@@ -81,6 +84,12 @@ public:
     virtual void askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
                              const juce::String& question, AnswerCallback onAnswer);
 
+    // Whether dialogs can open at all: false where JUCE has no X display. Message thread.
+    static bool canOpenWindows();
+    // Whether component is on the screen now, so that a dialog opened over it is seen over it (the
+    // host's window it sits in mapped too, not only the component shown).
+    static bool isOnScreen(const juce::Component& component);
+
     // The desktop scale factor of a dialog that belongs to owner (null: the desktop's own).
     static float desktopScaleFor(const juce::Component* owner);
     // Centres dialog (a component on the desktop) over owner's window, inside owner's display.
@@ -89,6 +98,20 @@ public:
     static void keepAbove(juce::Component& dialog, const juce::Component& owner);
 
 private:
+    // Whether a result still goes to whoever asked (see Results).
+    struct ResultGuard
+    {
+        juce::Component::SafePointer<juce::Component> owner;
+        bool needsOwner;
+        bool allows() const { return !needsOwner || owner != nullptr; }
+    };
+    ResultGuard resultGuard() const { return {owner, resultsNeedOwner}; }
+    // The answer a dismissed dialog gives, for a dialog that could not open.
+    void answerLater(std::function<void()> answer) const;
+    // A message box of the owner's, without its buttons.
+    juce::MessageBoxOptions boxOptions(juce::MessageBoxIconType icon, const juce::String& title,
+                                       const juce::String& message) const;
+
     juce::Component::SafePointer<juce::Component> owner;
     // Whether results wait for an owner that was there when the dialog opened.
     bool resultsNeedOwner;

@@ -55,6 +55,25 @@ bool hasWmState(::Display* display, juce::X11Symbols& x, ::Window window)
 }
 } // namespace
 
+bool hasDisplay()
+{
+    const auto* windowSystem = juce::XWindowSystem::getInstance();
+    return windowSystem != nullptr && windowSystem->getDisplay() != nullptr;
+}
+
+bool isViewable(juce::ComponentPeer& peer)
+{
+    auto* display = displayOrNull();
+    if (display == nullptr)
+        return false;
+    const X11ErrorFilter::Scope goneWindowsAreNoError;
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    XWindowAttributes attributes{};
+    return juce::X11Symbols::getInstance()->xGetWindowAttributes(
+               display, reinterpret_cast<::Window>(peer.getNativeHandle()), &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
 juce::uint64 managedWindowOf(juce::ComponentPeer& peer)
 {
     auto* display = displayOrNull();

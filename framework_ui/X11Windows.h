@@ -9,6 +9,16 @@ namespace tavir
 // under an X11ErrorFilter::Scope and gives up quietly on a window that is gone.
 namespace X11Windows
 {
+// Whether JUCE has a connection to an X server, making it as JUCE's first window would where none
+// exists yet. Where no server answered (DISPLAY unset, a render server, a command-line render),
+// JUCE keeps a window system without a display for the rest of the process and any window it
+// opened would crash it. Message thread.
+bool hasDisplay();
+
+// Whether peer's window is on the screen: mapped, and every window it sits in mapped too (a host
+// shows the window it embeds an editor in some time after the editor has its own).
+bool isViewable(juce::ComponentPeer& peer);
+
 // The window the window manager manages for peer: the nearest ancestor (or the window itself)
 // with WM_STATE, else the ancestor just below the root window; 0 where there is none or no X.
 // For a plug-in's editor this is the host's window the editor sits in.

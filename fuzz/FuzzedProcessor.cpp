@@ -60,7 +60,7 @@ void FuzzedProcessor::play()
 
 void FuzzedProcessor::settle()
 {
-    // A missing custom sample raises a question box; dismiss it as Cancel would.
+    // Whatever dialog an input opened is dismissed as Cancel would.
     if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
         modal->cancelAllModalComponents();
 

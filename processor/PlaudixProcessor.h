@@ -187,6 +187,15 @@ public:
     // messages open over it in its look; with a seam over no window when no editor is open.
     // Message thread only.
     void withDialogs(const std::function<void(tavir::DialogHost&)>& fn);
+    // The "Sample not found" question opens over the editor, and only once the host has put the
+    // editor on the screen: asked over nothing (a host restores a project before it opens any
+    // editor), it would open on its own, and one click on the host would bury it for good. Until
+    // then it waits, the latest one only, and the editor's window asks it. It is dropped when the
+    // sample it is about has been replaced or found meanwhile. Message thread only.
+    bool hasWaitingQuestion() const { return sampleAwaitingQuestion.isNotEmpty(); }
+    void askWaitingQuestion();
+    // The stored path of the missing sample the waiting question is about; empty when none waits.
+    juce::String sampleAwaitingQuestion;
 
     //==============================================================================================
     // Preset element, host state, preset files and clipboard

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -135,10 +136,20 @@ void openLocateChooser(PlaudixProcessor& processor, tavir::DialogHost& dialogs,
                           });
 }
 
-// Asks whether to locate a missing sample. The question outlives nothing: if the processor is gone
-// when the answer comes, the answer is dropped.
-void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPath)
+// Whether the question about storedPath still has a point: a later state, preset or choice may have
+// replaced the sample while the question waited, or the file may be back.
+bool isStillMissing(const PlaudixProcessor& processor, const juce::String& storedPath)
 {
+    return processor.getCustomSamplePath() == storedPath && !fileForPath(storedPath).existsAsFile();
+}
+
+// Asks whether to locate a missing sample, over the open editor. Message thread. The question
+// outlives nothing: if the processor is gone when the answer comes, the answer is dropped.
+void askNow(PlaudixProcessor& processor, const juce::String& storedPath)
+{
+    if (!isStillMissing(processor, storedPath))
+        return;
+
     // A path written on another system, or a bare name, is no file here; its name still is.
     const juce::String fileName = juce::File::isAbsolutePath(storedPath)
                                       ? juce::File(storedPath).getFileName()
@@ -148,26 +159,35 @@ void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPa
                                  "\n\nDo you want to locate it?";
     const juce::WeakReference<PlaudixProcessor> weakProcessor(&processor);
 
-    auto ask = [weakProcessor, storedPath, fileName, message]
+    processor.withDialogs(
+        [weakProcessor, storedPath, fileName, message](tavir::DialogHost& dialogs)
+        {
+            dialogs.askOkCancel(juce::MessageBoxIconType::WarningIcon, kSampleNotFoundTitle, message,
+                                [weakProcessor, storedPath, fileName](bool locate)
+                                {
+                                    // Asked again, the editor that opened the question may have
+                                    // closed: the chooser opens where dialogs open now.
+                                    if (auto* asker = weakProcessor.get(); asker != nullptr && locate)
+                                        asker->withDialogs(
+                                            [asker, storedPath, fileName](tavir::DialogHost& now)
+                                            { openLocateChooser(*asker, now, storedPath, fileName); });
+                                });
+        });
+}
+
+// With an editor on the screen the question opens over it at once; otherwise it waits for one (see
+// PlaudixProcessor::askWaitingQuestion).
+void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPath)
+{
+    const juce::WeakReference<PlaudixProcessor> weakProcessor(&processor);
+    auto ask = [weakProcessor, storedPath]
     {
         auto* owner = weakProcessor.get();
         if (owner == nullptr)
             return;
-
-        owner->withDialogs(
-            [weakProcessor, storedPath, fileName, message](tavir::DialogHost& dialogs)
-            {
-                dialogs.askOkCancel(juce::MessageBoxIconType::WarningIcon, kSampleNotFoundTitle, message,
-                                    [weakProcessor, storedPath, fileName](bool locate)
-                                    {
-                                        // Asked again, the editor that opened the question may
-                                        // have closed: the chooser opens where dialogs open now.
-                                        if (auto* asker = weakProcessor.get(); asker != nullptr && locate)
-                                            asker->withDialogs(
-                                                [asker, storedPath, fileName](tavir::DialogHost& now)
-                                                { openLocateChooser(*asker, now, storedPath, fileName); });
-                                    });
-            });
+        // One question at a time waits: this one is about the latest sample.
+        owner->sampleAwaitingQuestion = storedPath;
+        owner->askWaitingQuestion();
     };
 
     // The host may restore its state on a thread of its own; windows belong to the message thread.
@@ -177,6 +197,17 @@ void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPa
         juce::MessageManager::callAsync(std::move(ask));
 }
 } // namespace
+
+void PlaudixProcessor::askWaitingQuestion()
+{
+    if (sampleAwaitingQuestion.isEmpty())
+        return;
+    // An editor the host has not put on the screen yet is asked again by its window once it is.
+    auto* editor = getActiveEditor();
+    if (editor == nullptr || !tavir::DialogHost::isOnScreen(*editor))
+        return;
+    askNow(*this, std::exchange(sampleAwaitingQuestion, {}));
+}
 
 void PlaudixProcessor::withDialogs(const std::function<void(tavir::DialogHost&)>& fn)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
+#include "ComponentSearch.h"
 #include "ComponentSnapshot.h"
 #include "DialogAlertWindow.h"
 #include "DialogFrame.h"
@@ -11,6 +12,7 @@
 #include "PlaudixEditor.h"
 #include "PlaudixProcessor.h"
 #include "ProcessorFixture.h"
+#include "FileChooserAnswers.h"
 #include "WavFiles.h"
 #include "XTestInput.h"
 
@@ -259,12 +261,7 @@ struct DialogCase
 TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHostIsClicked)
 {
     // A project whose custom sample has gone, restored while the editor is open.
-    juce::MemoryBlock stateWithMissingSample;
-    {
-        juce::XmlElement element("Plaudix_SETTINGS");
-        element.setAttribute("WaveFile", "/gone/away/Lost.wav");
-        juce::AudioProcessor::copyXmlToBinary(element, stateWithMissingSample);
-    }
+    const auto stateWithMissingSample = ProcessorFixture::stateNamingSample("/gone/away/Lost.wav");
     const DialogCase cases[] = {
         {"save-preset", 1.0, [](PlaudixPluginWindow& w) { buttonOf(w, "Save Preset").triggerClick(); }},
         {"load-sample", 1.0,
@@ -280,10 +277,7 @@ TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHost
          }},
         {"sample-not-found-question", 1.0,
          [this, &stateWithMissingSample](PlaudixPluginWindow&)
-         {
-             processor->setStateInformation(stateWithMissingSample.getData(),
-                                            static_cast<int>(stateWithMissingSample.getSize()));
-         }},
+         { ProcessorFixture::restoreState(*processor, stateWithMissingSample); }},
     };
 
     for (const auto& c : cases)
@@ -337,5 +331,63 @@ TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHost
         // The next case's dialog is told from this one's by its being the only one.
         pumpMessagesUntil([] { return dialogWindowsOnTheDesktop().isEmpty(); }, 5000);
     }
+}
+
+// A host restores a project before it opens any editor. The question about the project's custom
+// sample, which has moved, waits for the first editor the host shows and opens over it, in the
+// plug-in's light look and in front of the host; OK there opens the chooser over the editor too,
+// and the sample located in it loads.
+TEST_F(DialogWindowTest, QuestionOfAProjectRestoredBeforeAnyEditorOpensOverTheFirstOneShown)
+{
+    const auto located =
+        processor->globalSettings.getSamplesFolder().getSiblingFile("Moved").getChildFile("Lost.wav");
+    ASSERT_TRUE(located.getParentDirectory().createDirectory());
+    ASSERT_EQ(plaudix::test::writeDecayingToneWav(located, 22050, 44100.0), located);
+    ProcessorFixture::restoreState(*processor, ProcessorFixture::stateNamingSample("/gone/away/Lost.wav"));
+    pumpMessagesFor(300);
+    EXPECT_TRUE(dialogWindowsOnTheDesktop().isEmpty()) << "asked with no editor to open over";
+
+    embedEditor(1.0);
+    auto* dialog = waitForDialog();
+    ASSERT_NE(dialog, nullptr) << "the question did not open once the editor was shown";
+    auto* question = dynamic_cast<tavir::DialogAlertWindow*>(dialog);
+    ASSERT_NE(question, nullptr) << "not the plug-in's own message box";
+    EXPECT_EQ(question->getName(), "Sample not found");
+    ::Window transientFor = 0;
+    EXPECT_TRUE(XGetTransientForHint(host->display, xWindowOf(*question), &transientFor));
+    EXPECT_EQ(transientFor, host->window);
+    const auto editorArea = screenAreaOf(reinterpret_cast<::Window>(editor->getPeer()->getNativeHandle()));
+    const auto questionArea = screenAreaOf(xWindowOf(*question));
+    EXPECT_LT(questionArea.getCentre().getDistanceFrom(editorArea.getCentre()), 40)
+        << "question at " << questionArea.toString() << ", editor at " << editorArea.toString();
+    // Light, as seen on the screen: JUCE's own box is dark grey.
+    const auto seen = input.screenshot(questionArea);
+    EXPECT_GT(seen.getPixelAt(6, seen.getHeight() - 6).getBrightness(), 0.7f);
+    saveScreen(*question, "sample-not-found-after-restore");
+
+    auto* ok = findButtonWithText(*question, "OK");
+    ASSERT_NE(ok, nullptr);
+    input.click(*ok, ok->getLocalBounds().getCentre());
+    ASSERT_TRUE(pumpMessagesUntil(
+        []
+        {
+            for (auto* c : dialogWindowsOnTheDesktop())
+                if (dynamic_cast<tavir::DialogFrame*>(c) != nullptr)
+                    return true;
+            return false;
+        },
+        5000))
+        << "OK opened no chooser";
+    auto* chooser = waitForDialog();
+    ASSERT_NE(dynamic_cast<tavir::DialogFrame*>(chooser), nullptr);
+    EXPECT_EQ(chooser->getName(), "Locate Lost.wav...");
+    EXPECT_TRUE(XGetTransientForHint(host->display, xWindowOf(*chooser), &transientFor));
+    EXPECT_EQ(transientFor, host->window);
+    saveScreen(*chooser, "locate-chooser-after-restore");
+
+    ASSERT_TRUE(plaudix::test::chooseInFileChooser(located));
+    EXPECT_EQ(processor->getCustomSamplePath(), located.getFullPathName());
+    EXPECT_EQ(processor->synths[PlaudixProcessor::kMainRow][PlaudixProcessor::kColumnCustom]->getNumSounds(),
+              PlaudixProcessor::kNumPositions);
 }
 } // namespace

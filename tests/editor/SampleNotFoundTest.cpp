@@ -1,4 +1,4 @@
-// A preset or project whose custom sample has moved, opened while the editor is open: the
+// A preset or project whose custom sample has moved, opened while the editor is on the screen: the
 // "Sample not found" question, the chooser that locates the file and what the user is told about
 // it all open through the window's dialog seam, and the window names the located sample.
 #include "DialogHost.h"
@@ -47,12 +47,12 @@ public:
     const std::unique_ptr<juce::FileChooser>* chooserSlot = nullptr;
 };
 
-class SampleNotFoundTest : public EditorFixture
+class SampleNotFoundTest : public OnScreenEditorTest<>
 {
 protected:
     void SetUp() override
     {
-        EditorFixture::SetUp();
+        OnScreenEditorTest::SetUp();
         // The samples folder, where a moved sample would be found without a question, is empty.
         processor->setCustomSamplesFolder(folder().getChildFile("Samples").getFullPathName());
     }
@@ -72,7 +72,7 @@ protected:
     // Loads the preset with the window's seam replaced and picks file in the locate chooser.
     AnsweringDialogHost& locate(const juce::File& file)
     {
-        auto& w = *open().window;
+        auto& w = *show(1.0, false).window;
         auto answering = std::make_unique<AnsweringDialogHost>(w);
         auto& dialogs = *answering;
         w.setDialogHost(std::move(answering));
@@ -122,7 +122,7 @@ TEST_F(SampleNotFoundTest, LocatedSampleIsNamedOverTheLoadButton)
 // afterwards still opens the chooser.
 TEST_F(SampleNotFoundTest, AnswerGivenAfterTheEditorClosedStillOpensTheChooser)
 {
-    open();
+    show(1.0, false);
     processor->loadPresetFromFile(presetWithMissingSample());
     ASSERT_TRUE(pumpMessagesUntil([] { return openModal<juce::AlertWindow>() != nullptr; }, 5000));
 

@@ -1,3 +1,4 @@
+#include "DialogHost.h"
 #include "FileChooserAnswers.h"
 #include "PresetTestFixture.h"
 
@@ -365,11 +366,58 @@ protected:
         processor->customSamplesFolder = customFolder.getFullPathName();
     }
 
+    void TearDown() override
+    {
+        dismissModalWindows(0);
+        editor.reset();
+        PresetFileTest::TearDown();
+    }
+
+    // The editor as a host makes it, not on the screen yet.
+    juce::AudioProcessorEditor& openEditor()
+    {
+        editor.reset(processor->createEditorIfNeeded());
+        return *editor;
+    }
+
+    // The editor on the screen, as a host shows it; the question opens only over such an editor.
+    void showEditor()
+    {
+        if (editor == nullptr)
+            openEditor();
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        ASSERT_TRUE(plaudix::test::pumpMessagesUntil(
+            [this] { return tavir::DialogHost::isOnScreen(*editor); }, 5000));
+    }
+
+    // The questions open now, as "title. message" each, one to a line.
+    static std::string openQuestions()
+    {
+        juce::StringArray questions;
+        auto* modal = juce::ModalComponentManager::getInstance();
+        for (int i = 0; i < modal->getNumModalComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::AlertWindow*>(modal->getModalComponent(i)))
+                questions.add(box->getDescription().replace("\n", " "));
+        return questions.joinIntoString("\n").toStdString();
+    }
+
+    static std::string questionAbout(const juce::String& storedPath)
+    {
+        return ("Sample not found. The sample \"" + storedPath.fromLastOccurrenceOf("/", false, false) +
+                "\" doesn't exist.  Original path: " + storedPath + "  Do you want to locate it?")
+            .toStdString();
+    }
+
+    void restore(const juce::MemoryBlock& state) { restoreState(*processor, state); }
+
     juce::File customFolder;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
 TEST_F(MissingSampleTest, SampleMovedIntoTheCustomFolderIsFoundWithoutAQuestion)
 {
+    showEditor();
     ASSERT_TRUE(writeBurstWav(customFolder.getChildFile("Found.wav"), 500, 4410));
     const juce::String expected = customFolder.getChildFile("Found.wav").getFullPathName();
 
@@ -387,6 +435,7 @@ TEST_F(MissingSampleTest, SampleMovedIntoTheCustomFolderIsFoundWithoutAQuestion)
 
 TEST_F(MissingSampleTest, SampleFoundNowhereAsksAndCancelLeavesTheCustomSoundsEmpty)
 {
+    showEditor();
     processor->loadPresetFromFile(writePreset(scratchFile("lost.mvp"), "/gone/away/Lost.wav", 0.2f));
 
     EXPECT_FLOAT_EQ(valueOf(*processor, "Gain"), 0.2f) << "the rest of the preset is applied at once";
@@ -407,6 +456,7 @@ TEST_F(MissingSampleTest, SampleFoundNowhereAsksAndCancelLeavesTheCustomSoundsEm
 // that path is absolute, from another system or a bare name.
 TEST_F(MissingSampleTest, QuestionAndChooserNameTheFileWhateverFormItsPathTakes)
 {
+    showEditor();
     for (const char* storedPath :
          {"/gone/away/Lost.wav", "C:\\Users\\me\\Samples\\Lost.wav", "Lost.wav", "samples/Lost.wav"})
     {
@@ -432,6 +482,7 @@ TEST_F(MissingSampleTest, QuestionAndChooserNameTheFileWhateverFormItsPathTakes)
 
 TEST_F(MissingSampleTest, AnsweringOkOpensTheLocateChooser)
 {
+    showEditor();
     processor->loadPresetFromFile(writePreset(scratchFile("lost.mvp"), "/gone/away/Lost.wav", 0.2f));
     auto* question = topAlertWindow();
     ASSERT_NE(question, nullptr);
@@ -441,9 +492,9 @@ TEST_F(MissingSampleTest, AnsweringOkOpensTheLocateChooser)
     EXPECT_NE(processor->locateChooser, nullptr);
 }
 
-// With no editor open, the message opens on its own, as the question did.
 TEST_F(MissingSampleTest, LocatedFileThatCannotBeReadIsReportedWithTheReason)
 {
+    showEditor();
     const auto located = scratchFile("Lost.wav");
     ASSERT_TRUE(located.replaceWithText("not a wave file"));
     processor->loadPresetFromFile(writePreset(scratchFile("lost.mvp"), "/gone/away/Lost.wav", 0.2f));
@@ -463,10 +514,12 @@ TEST_F(MissingSampleTest, LocatedFileThatCannotBeReadIsReportedWithTheReason)
 
 TEST_F(MissingSampleTest, AnswerAfterTheProcessorIsGoneDoesNothing)
 {
+    showEditor();
     processor->loadPresetFromFile(writePreset(scratchFile("lost.mvp"), "/gone/away/Lost.wav", 0.2f));
     auto* question = topAlertWindow();
     ASSERT_NE(question, nullptr);
 
+    editor.reset();
     processor.reset();
     clickButton(*question, "OK");
     pumpMessages();
@@ -475,20 +528,77 @@ TEST_F(MissingSampleTest, AnswerAfterTheProcessorIsGoneDoesNothing)
 
 TEST_F(MissingSampleTest, StateRestoredOnAHostThreadAsksOnTheMessageThread)
 {
-    juce::XmlElement element("Plaudix_SETTINGS");
-    element.setAttribute("WaveFile", "/gone/away/Lost.wav");
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary(element, state);
-
-    std::thread host([&]
-                     { processor->setStateInformation(state.getData(), static_cast<int>(state.getSize())); });
+    showEditor();
+    const auto state = stateNamingSample("/gone/away/Lost.wav");
+    std::thread host([&] { restore(state); });
     host.join();
     EXPECT_EQ(processor->customSamplePath, "/gone/away/Lost.wav");
     EXPECT_EQ(numModalComponents(), 0);
 
     pumpMessages();
-    auto* question = topAlertWindow();
-    ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->getName(), "Sample not found");
+    EXPECT_EQ(openQuestions(), questionAbout("/gone/away/Lost.wav"));
+}
+
+// A host restores a project before it opens any editor: asked then, the question would open on its
+// own, where one click on the host buries it. It waits for an editor on the screen, and the path
+// stays meanwhile, so that saving the project keeps it.
+TEST_F(MissingSampleTest, WithNoEditorOnTheScreenTheQuestionWaitsForOne)
+{
+    restore(stateNamingSample("/gone/away/Lost.wav"));
+    pumpMessages();
+    EXPECT_EQ(numModalComponents(), 0);
+    EXPECT_EQ(savedSamplePath(*processor), "/gone/away/Lost.wav");
+
+    openEditor();
+    plaudix::test::pumpMessagesFor(200);
+    EXPECT_EQ(numModalComponents(), 0) << "asked over an editor the host has not shown";
+
+    showEditor();
+    EXPECT_TRUE(plaudix::test::pumpMessagesUntil([] { return numModalComponents() > 0; }, 5000));
+    EXPECT_EQ(openQuestions(), questionAbout("/gone/away/Lost.wav"));
+    EXPECT_EQ(savedSamplePath(*processor), "/gone/away/Lost.wav");
+}
+
+// One question waits, about the sample the processor has now: what happened to the sample before
+// an editor was shown decides whether, and about what, it asks.
+TEST_F(MissingSampleTest, WaitingQuestionIsAboutTheLatestSampleOrNone)
+{
+    const auto found = scratchFile("Found.wav");
+    ASSERT_TRUE(writeBurstWav(found, 500, 4410));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, questionAbout("/gone/away/Lost.wav")},
+        {"a later state naming another missing sample",
+         [this] { restore(stateNamingSample("/gone/away/Other.wav")); },
+         questionAbout("/gone/away/Other.wav")},
+        {"a later state whose sample is there",
+         [this, &found] { restore(stateNamingSample(found.getFullPathName())); },
+         {}},
+        {"a sample loaded by the user",
+         [this, &found] { EXPECT_TRUE(processor->setCustomSample(found.getFullPathName()).wasOk()); },
+         {}},
+        {"the sample unloaded", [this] { processor->clearCustomSample(); }, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        processor = createProcessor();
+        restore(stateNamingSample("/gone/away/Lost.wav"));
+        pumpMessages();
+        c.meanwhile();
+        pumpMessages();
+
+        showEditor();
+        plaudix::test::pumpMessagesFor(300);
+        EXPECT_EQ(openQuestions(), c.expected);
+        dismissModalWindows(0);
+        editor.reset();
+    }
 }
 } // namespace

@@ -38,4 +38,26 @@ juce::MidiBuffer ProcessorFixture::noteOn(int note, int samplePosition, float ve
     return midi;
 }
 
+juce::MemoryBlock ProcessorFixture::stateNamingSample(const juce::String& samplePath)
+{
+    juce::XmlElement element("Plaudix_SETTINGS");
+    element.setAttribute("WaveFile", samplePath);
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary(element, state);
+    return state;
+}
+
+void ProcessorFixture::restoreState(PlaudixProcessor& processor, const juce::MemoryBlock& state)
+{
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+}
+
+juce::String ProcessorFixture::savedSamplePath(PlaudixProcessor& processor)
+{
+    juce::MemoryBlock saved;
+    processor.getStateInformation(saved);
+    const auto element =
+        juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    return element != nullptr ? element->getStringAttribute("WaveFile") : juce::String();
+}
 } // namespace plaudix::test

@@ -30,6 +30,12 @@ public:
 
     static juce::MidiBuffer noteOn(int note, int samplePosition = 0, float velocity = 1.0f);
 
+    // A host state naming a custom sample, as the client layer hands it to setStateInformation.
+    static juce::MemoryBlock stateNamingSample(const juce::String& samplePath);
+    static void restoreState(PlaudixProcessor& processor, const juce::MemoryBlock& state);
+    // The custom sample path in the state the processor saves now.
+    static juce::String savedSamplePath(PlaudixProcessor& processor);
+
     IsolatedDataFolder dataFolder;
 
 private:
