@@ -3,12 +3,8 @@
 // audio and the saved state.
 #include "ComponentSnapshot.h"
 #include "HostStateChunks.h"
-#include "HostedPluginTest.h"
-#include "MessagePump.h"
+#include "HostedEditorTest.h"
 #include "SignalChecks.h"
-#include "XTestInput.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/keysym.h>
 
@@ -17,54 +13,9 @@ namespace
 using plaudix::test::pumpMessagesFor;
 using plaudix::test::pumpMessagesUntil;
 
-// The plug-in reads the pointer and keys on an X connection of its own, which the host's loop
-// serves; what it made of them shows to the host only in its audio and state. Where no state can
-// say a step is through, the test gives the plug-in this long.
-constexpr int kPlugInTakesInputMs = 100;
-
-class HostedEditorInputTest : public HostedPluginTest
+class HostedEditorInputTest : public HostedEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        HostedPluginTest::SetUp();
-        if (!input.isAvailable())
-            GTEST_SKIP() << "needs an X display with the test extension";
-        plugin->prepare(44100.0, 512);
-        editor.reset(plugin->getInstance().createEditor());
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(input.showOnDesktop(*editor, {50, 50}));
-        // A DAW gives its plug-in window the keyboard; JUCE's host passes it on to the embedded
-        // view when the host's editor takes it.
-        editor->setWantsKeyboardFocus(true);
-        editor->toFront(true);
-        editor->grabKeyboardFocus();
-        // The view's attachment and the focus hand-over happen inside the plug-in, out of sight.
-        pumpMessagesFor(300);
-    }
-
-    void TearDown() override
-    {
-        // The host's deferred calls on the embedded view run before the view goes.
-        pumpMessagesFor(300);
-        editor.reset();
-        pumpMessagesFor(50);
-        HostedPluginTest::TearDown();
-    }
-
-    // A point of the plug-in's window, in its unscaled coordinates (the editor opens at scale 1).
-    juce::Point<int> at(int x, int y) const { return editor->getScreenPosition() + juce::Point<int>(x, y); }
-
-    void clickAt(juce::Point<int> screen,
-                 plaudix::test::XTestInput::Button button = plaudix::test::XTestInput::left)
-    {
-        input.moveTo(screen);
-        input.pressButton(button);
-        input.releaseButton(button);
-        input.sync();
-        pumpMessagesFor(kPlugInTakesInputMs);
-    }
-
     // Keys into a menu of the plug-in's, which the host cannot see open: each is given its time.
     void keys(std::initializer_list<unsigned long> symbols)
     {
@@ -87,9 +38,6 @@ protected:
         const auto xml = presetElementOf(plugin->getState());
         return xml == nullptr ? juce::String("(no state)") : xml->getStringAttribute("ParameterLock");
     }
-
-    plaudix::test::XTestInput input;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
 TEST_F(HostedEditorInputTest, PadLocksAndRandomiserByRealInput)
@@ -134,29 +82,9 @@ TEST_F(HostedEditorInputTest, PadLocksAndRandomiserByRealInput)
 // Two instances of the plug-in side by side, as a DAW shows them. When the host closes one's
 // editor, the menu open in the other's closes too: JUCE's VST3 layer dismisses every open menu of
 // the plug-in's module whenever any of its editors closes, whichever editor the menu belongs to.
-//
-// The other editor shows it only once the plug-in is served again. This host, like any that hands
-// all its plug-in windows one run loop, stops serving the plug-in when one of its views is
-// removed: JUCE 7.0.5's VST3 layer then forgets that loop for every view, not for the one that
-// went. Opening another editor of the plug-in brings it back, and the reopened picture is
-// compared.
 TEST_F(HostedEditorInputTest, ClosingOneInstancesEditorClosesTheMenuOpenInAnother)
 {
-    juce::String error;
-    auto second = HostedPlugin::load(HostedPlugin::builtBundle(), error);
-    ASSERT_NE(second, nullptr) << error;
-    const auto showSecondEditor = [&second, this]
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> shown(second->getInstance().createEditor());
-        if (shown != nullptr)
-        {
-            EXPECT_TRUE(input.showOnDesktop(*shown, {700, 50}));
-        }
-        pumpMessagesFor(300);
-        return shown;
-    };
-    auto secondEditor = showSecondEditor();
-    ASSERT_NE(secondEditor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openSecondInstance());
 
     // The pointer rests on the options button throughout, so that only the menu changes the picture.
     const auto options = at(567, 23);
@@ -180,13 +108,7 @@ TEST_F(HostedEditorInputTest, ClosingOneInstancesEditorClosesTheMenuOpenInAnothe
 
     secondEditor.reset();
     pumpMessagesFor(300);
-    secondEditor = showSecondEditor();
-    ASSERT_NE(secondEditor, nullptr);
     EXPECT_LT(differenceFromClosed("hosted-options-menu-after-other-editor-closed"), 60)
         << "the menu closed with the other editor";
-
-    secondEditor.reset();
-    pumpMessagesFor(300);
-    second.reset();
 }
 } // namespace
