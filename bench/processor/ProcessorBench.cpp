@@ -4,7 +4,8 @@
 // "rtf": seconds of audio rendered per CPU second. The processor's cases run twice, with silent
 // blocks rendered in full ("skipping:0", as before silence was skipped) and skipped
 // ("skipping:1"), so that one run shows both side by side. Last, how long the host's audio thread
-// waits for the callback lock while a custom sample loads.
+// waits for the callback lock while a custom sample loads, and how long its longest block is while
+// the claps of a replaced custom sample end.
 
 #include "ClapSamples.h"
 #include "PlaudixProcessor.h"
@@ -297,43 +298,67 @@ void BM_ResidentMemory(benchmark::State& state)
 }
 BENCHMARK(BM_ResidentMemory)->Iterations(1);
 
-// How long a thread that takes the callback lock every half millisecond (as the host's audio
-// thread does around each block) waits for it while the message thread loads a custom sample:
-// picked as the load button does (action 0), named by a restored host state (1), or named by the
-// preset a preset step loads (2). The sample is a 6 s stereo file at 48 kHz (sample 0) or a 10 s
-// stereo file at 192 kHz (sample 1: longer than a pick accepts, but a located sample may be that
-// long). Each iteration loads the other of two such files; the counters are the median and the
-// longest of the iterations' longest waits.
-void BM_CallbackLockWaitDuringSampleLoad(benchmark::State& state)
+// Custom samples for the benchmarks below: a 6 s stereo file at 48 kHz (sample 0) or a 10 s stereo
+// file at 192 kHz (sample 1: longer than a pick accepts, but a located sample may be that long).
+struct SampleKind
 {
-    struct SampleKind
-    {
-        double seconds;
-        double rateHz;
-    };
-    static constexpr SampleKind kSamples[] = {{6.0, 48000.0}, {10.0, 192000.0}};
-    const auto kind = kSamples[state.range(1)];
-    const int action = static_cast<int>(state.range(0));
+    double seconds;
+    double rateHz;
+};
+constexpr SampleKind kSampleKinds[] = {{6.0, 48000.0}, {10.0, 192000.0}};
 
-    auto processor = makeProcessor();
-    const auto folder = benchFixture().dataFolder.getRoot();
-    const int frames = static_cast<int>(kind.seconds * kind.rateHz);
+// Two custom samples of a kind, and for each the host state and the preset file that name it.
+struct NamedSamples
+{
     juce::File samples[2];
     juce::MemoryBlock states[2];
     juce::File presets[2];
+};
+
+NamedSamples writeNamedSamples(PlaudixProcessor& processor, SampleKind kind)
+{
+    NamedSamples named;
+    const auto folder = benchFixture().dataFolder.getRoot();
+    const int frames = static_cast<int>(kind.seconds * kind.rateHz);
     for (int i = 0; i < 2; ++i)
     {
         const juce::String name =
             juce::String(kind.seconds) + " s " + juce::String(kind.rateHz) + " Hz " + juce::String(i);
-        samples[i] =
+        named.samples[i] =
             plaudix::test::writeDecayingToneWav(folder.getChildFile(name + ".wav"), frames, kind.rateHz, 2);
         // The preset element as the processor writes it, naming the sample.
-        auto element = processor->getPresetXML({});
-        element.setAttribute("WaveFile", samples[i].getFullPathName());
-        presets[i] = folder.getChildFile(name + ".mvp");
-        element.writeTo(presets[i]);
-        juce::AudioProcessor::copyXmlToBinary(element, states[i]);
+        auto element = processor.getPresetXML({});
+        element.setAttribute("WaveFile", named.samples[i].getFullPathName());
+        named.presets[i] = folder.getChildFile(name + ".mvp");
+        element.writeTo(named.presets[i]);
+        juce::AudioProcessor::copyXmlToBinary(element, named.states[i]);
     }
+    return named;
+}
+
+double ticksToMs(juce::int64 ticks)
+{
+    return 1000.0 * juce::Time::highResolutionTicksToSeconds(ticks);
+}
+
+void setMedianAndLongest(benchmark::State& state, std::vector<double> valuesMs, const char* name)
+{
+    std::sort(valuesMs.begin(), valuesMs.end());
+    state.counters[juce::String("median_" + juce::String(name) + "_ms").toStdString()] =
+        valuesMs[valuesMs.size() / 2];
+    state.counters[juce::String("longest_" + juce::String(name) + "_ms").toStdString()] = valuesMs.back();
+}
+
+// How long a thread that takes the callback lock every half millisecond (as the host's audio
+// thread does around each block) waits for it while the message thread loads a custom sample:
+// picked as the load button does (action 0), named by a restored host state (1), or named by the
+// preset a preset step loads (2). Each iteration loads the other of two samples of a kind; the
+// counters are the median and the longest of the iterations' longest waits.
+void BM_CallbackLockWaitDuringSampleLoad(benchmark::State& state)
+{
+    const int action = static_cast<int>(state.range(0));
+    auto processor = makeProcessor();
+    const auto named = writeNamedSamples(*processor, kSampleKinds[state.range(1)]);
 
     std::atomic<bool> stop{false};
     std::atomic<juce::int64> longestWaitTicks{0};
@@ -366,22 +391,21 @@ void BM_CallbackLockWaitDuringSampleLoad(benchmark::State& state)
         switch (action)
         {
         case 0:
-            processor->setCustomSample(samples[i].getFullPathName());
+            processor->setCustomSample(named.samples[i].getFullPathName());
             break;
         case 1:
-            processor->setStateInformation(states[i].getData(), static_cast<int>(states[i].getSize()));
+            processor->setStateInformation(named.states[i].getData(),
+                                           static_cast<int>(named.states[i].getSize()));
             break;
         default:
-            processor->loadPresetFromFile(presets[i]);
+            processor->loadPresetFromFile(named.presets[i]);
             break;
         }
-        longestWaitsMs.push_back(1000.0 * juce::Time::highResolutionTicksToSeconds(longestWaitTicks.load()));
+        longestWaitsMs.push_back(ticksToMs(longestWaitTicks.load()));
     }
     stop = true;
     audio.join();
-    std::sort(longestWaitsMs.begin(), longestWaitsMs.end());
-    state.counters["median_wait_ms"] = longestWaitsMs[longestWaitsMs.size() / 2];
-    state.counters["longest_wait_ms"] = longestWaitsMs.back();
+    setMedianAndLongest(state, longestWaitsMs, "wait");
 }
 BENCHMARK(BM_CallbackLockWaitDuringSampleLoad)
     ->ArgNames({"pick0_state1_preset2", "sample"})
@@ -390,6 +414,56 @@ BENCHMARK(BM_CallbackLockWaitDuringSampleLoad)
     ->Args({2, 0})
     ->Args({1, 1})
     ->Args({2, 1})
+    ->Iterations(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The longest block the host's audio thread renders while the claps of a custom sample that a
+// restored state has just replaced come to their end (the same note again ends them): a block that
+// freed the old sample would take the free's time too. Counters: the median and the longest of the
+// iterations' longest blocks.
+void BM_LongestBlockAsAReplacedSampleStopsSounding(benchmark::State& state)
+{
+    constexpr int kBlocksUntilTheClapsHaveEnded = static_cast<int>(4.0 * kRate) / kBlock;
+    auto processor = makeProcessor();
+    const auto named = writeNamedSamples(*processor, kSampleKinds[state.range(0)]);
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer midi;
+    const auto renderBlock = [&](bool noteOn)
+    {
+        midi.clear();
+        if (noteOn)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
+        const auto before = juce::Time::getHighResolutionTicks();
+        {
+            const juce::ScopedLock lock(processor->getCallbackLock());
+            if (!processor->isSuspended())
+                processor->processBlock(buffer, midi);
+        }
+        return juce::Time::getHighResolutionTicks() - before;
+    };
+
+    std::vector<double> longestBlocksMs;
+    int next = 0;
+    for (auto _ : state)
+    {
+        const int i = next++ % 2;
+        processor->setStateInformation(named.states[i].getData(),
+                                       static_cast<int>(named.states[i].getSize()));
+        renderBlock(true);
+        renderBlock(false);
+        processor->setStateInformation(named.states[1 - i].getData(),
+                                       static_cast<int>(named.states[1 - i].getSize()));
+        juce::int64 longest = renderBlock(true);
+        for (int b = 0; b < kBlocksUntilTheClapsHaveEnded; ++b)
+            longest = std::max(longest, renderBlock(false));
+        longestBlocksMs.push_back(ticksToMs(longest));
+    }
+    setMedianAndLongest(state, longestBlocksMs, "block");
+}
+BENCHMARK(BM_LongestBlockAsAReplacedSampleStopsSounding)
+    ->ArgName("sample")
+    ->DenseRange(0, 1)
     ->Iterations(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
