@@ -330,7 +330,8 @@ void PlaudixProcessor::onCustomSampleChosen(const juce::FileChooser& chooser)
     auto load = readCustomSample(path, false);
     const juce::Result outcome = load.result;
     {
-        // The host's state calls read and write the path under the same lock on their own threads.
+        // Every writer of the path holds this lock as well as the path's own, so that a load which
+        // compares the path under this lock alone sees the newest.
         const juce::ScopedLock sampleState(sampleAndExportLock);
         setCustomSamplePath(path);
         installCustomSample(std::move(load));
