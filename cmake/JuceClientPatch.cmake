@@ -69,6 +69,50 @@ function(_plaudix_mend text_var newline original replacement mended_regex fault 
     set(${copy_var} TRUE PARENT_SCOPE)
 endfunction()
 
+# Stops the configure, saying what is missing, when the installed client module has no wrapper.
+function(_plaudix_require_wrapper installed wrapper_file)
+    if(NOT EXISTS "${installed}/${wrapper_file}")
+        message(FATAL_ERROR
+            "The JUCE found by find_package(JUCE) has no VST3 wrapper at ${installed}/${wrapper_file}. "
+            "The plug-in's VST3 client layer is compiled from that file: install JUCE's module sources "
+            "with the VST3 client (Debian: juce-modules-source) or point JUCE_DIR at a JUCE that has it.")
+    endif()
+endfunction()
+
+# Stops the configure unless the sources that the VST3 wrapper target compiles come from the copy:
+# none from the installed module, and among them the copy's VST3 source, which includes the mended
+# wrapper beside it; and unless the copied wrapper holds every mend (regexes in mended_regexes).
+function(_plaudix_require_compiled_from_copy sources installed copy wrapper_file mended_regexes)
+    foreach(source IN LISTS sources)
+        string(FIND "${source}" "${installed}/" at)
+        if(at EQUAL 0)
+            message(FATAL_ERROR
+                "The plug-in's VST3 client would compile ${source} from the installed JUCE, not from "
+                "the mended copy in ${copy}. cmake/JuceClientPatch.cmake needs updating for this JUCE.")
+        endif()
+    endforeach()
+    set(vst3_source "${copy}/juce_audio_plugin_client_VST3.cpp")
+    if(NOT vst3_source IN_LIST sources)
+        message(FATAL_ERROR
+            "The plug-in's VST3 client does not compile the mended copy's ${vst3_source}. "
+            "cmake/JuceClientPatch.cmake needs updating for this JUCE.")
+    endif()
+    file(STRINGS "${vst3_source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"${wrapper_file}\"")
+    if(NOT includes)
+        message(FATAL_ERROR
+            "${vst3_source} does not include \"${wrapper_file}\" beside it, so the mended wrapper "
+            "would not be compiled. cmake/JuceClientPatch.cmake needs updating for this JUCE.")
+    endif()
+    file(READ "${copy}/${wrapper_file}" copied_wrapper)
+    foreach(regex IN LISTS mended_regexes)
+        if(NOT copied_wrapper MATCHES "${regex}")
+            message(FATAL_ERROR
+                "The copied wrapper ${copy}/${wrapper_file} lacks a mend (${regex}). "
+                "cmake/JuceClientPatch.cmake needs updating for this JUCE.")
+        endif()
+    endforeach()
+endfunction()
+
 # plaudix_use_patched_juce_vst3_client(<plug-in target>)
 # Call after juce_add_plugin. The VST3 wrapper target <plug-in target>_VST3 must exist.
 function(plaudix_use_patched_juce_vst3_client plugin_target)
@@ -78,13 +122,16 @@ function(plaudix_use_patched_juce_vst3_client plugin_target)
     # Any change to the installed module copies it again and checks the wrapper again.
     file(GLOB_RECURSE module_files LIST_DIRECTORIES FALSE "${installed}/*")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${module_files})
+    _plaudix_require_wrapper("${installed}" "${wrapper_file}")
     _plaudix_read_bytes("${installed}/${wrapper_file}" wrapper newline)
+    set(run_loop_mended "hostRunLoops\\.find \\(runLoop\\)")
+    set(queue_mended "onFDIsSet[^}]*xEventsQueued")
 
     set(copy_needed FALSE)
     _plaudix_mend(wrapper "${newline}"
         "hostRunLoops.erase (runLoop);"
         "if (const auto entry = hostRunLoops.find (runLoop); entry != hostRunLoops.end()) hostRunLoops.erase (entry);"
-        "hostRunLoops\\.find \\(runLoop\\)"
+        "${run_loop_mended}"
         "erases every entry of a removed view's run loop"
         "erases only the removed view's entry of its run loop" copy_needed)
     set(invoke_line "        LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);")
@@ -98,7 +145,7 @@ function(plaudix_use_patched_juce_vst3_client plugin_target)
             if (auto* display = xWindowSystem->getDisplay())
                 if (X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) > 0)
                     LinuxEventLoopInternal::invokeEventLoopCallbackForFd (X11Symbols::getInstance()->xConnectionNumber (display));"
-        "onFDIsSet[^}]*xEventsQueued"
+        "${queue_mended}"
         "leaves X events that were read into Xlib's queue waiting for more X input"
         "dispatches queued X events after every call from the host" copy_needed)
 
@@ -129,6 +176,20 @@ function(plaudix_use_patched_juce_vst3_client plugin_target)
         list(APPEND copied_sources "${source}")
     endforeach()
     set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES ${copied_sources})
+
+    # The wrapper target must take its client sources from that interface library, and those must
+    # now all be the copy's.
+    get_target_property(wrapper_links ${plugin_target}_VST3 LINK_LIBRARIES)
+    if(NOT "juce::juce_audio_plugin_client_VST3" IN_LIST wrapper_links AND
+       NOT "juce_audio_plugin_client_VST3" IN_LIST wrapper_links)
+        message(FATAL_ERROR
+            "${plugin_target}_VST3 does not link juce_audio_plugin_client_VST3, whose sources were "
+            "redirected to the mended copy. cmake/JuceClientPatch.cmake needs updating for this JUCE.")
+    endif()
+    get_target_property(compiled_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+    get_target_property(shared_code_sources ${plugin_target} SOURCES)
+    _plaudix_require_compiled_from_copy("${compiled_sources};${shared_code_sources}" "${installed}"
+        "${copy}" "${wrapper_file}" "${run_loop_mended};${queue_mended}")
     target_include_directories(${plugin_target}_VST3 SYSTEM BEFORE PRIVATE "${copy_root}")
     message(STATUS "Compiling the mended copy of JUCE's VST3 client module: ${copy}")
 endfunction()

@@ -8,9 +8,9 @@ find_package(GTest REQUIRED)
 # for tests that move the real pointer or type real keys, which would otherwise reach other test
 # processes' windows on the shared display.
 # NO_DISPLAY runs every case (and the listing) with DISPLAY unset, as a host rendering from the
-# command line or on a server does, even where ctest itself runs under xvfb-run. With DISPLAY unset
-# JUCE looks for an X server on :0, where a test of OWN_DISPLAY may have started one, so these cases
-# run while no other test does.
+# command line or on a server does, even where ctest itself runs under xvfb-run, and with every
+# connection to an X server refused: with DISPLAY unset JUCE looks for one on :0, which a desktop
+# or a test of OWN_DISPLAY may serve.
 # CLIPBOARD_TESTS names the cases that use the X clipboard: ctest runs each case in a process of
 # its own on one shared virtual display, and two processes trading the selection at once can make
 # Xlib end one of them, so those cases never run at the same time.
@@ -29,9 +29,10 @@ function(plaudix_add_test name)
     endif()
     if(ARG_NO_DISPLAY)
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-                              ${PROJECT_SOURCE_DIR}/tests/support/without-display.sh)
+            "${PROJECT_SOURCE_DIR}/tests/support/without-display.sh;${PLAUDIX_REFUSE_X_LIBRARY}")
+        add_dependencies(${name} plaudix_refuse_x_connections)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
-                             PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+                             PROPERTIES TIMEOUT 600)
         return()
     endif()
     # The cases that run in an entry of their own, left out of the discovered entries.
