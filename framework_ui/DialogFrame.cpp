@@ -16,8 +16,10 @@ DialogFrame::DialogFrame(const juce::String& title, juce::Component* ownerToUse)
                  juce::ComponentPeer::windowIsResizable | juce::ComponentPeer::windowHasDropShadow);
     if (owner != nullptr)
     {
-        DialogHost::placeOver(*this, *owner);
+        // Marked as the owner's dialog first: the window manager may frame a dialog as it would
+        // not frame a main window, and placing counts the frame.
         DialogHost::keepAbove(*this, *owner);
+        DialogHost::placeOver(*this, *owner);
     }
     else
     {

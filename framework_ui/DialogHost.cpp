@@ -3,6 +3,8 @@
 #include "DialogFrame.h"
 #include "X11Windows.h"
 
+#include <cmath>
+
 namespace tavir
 {
 DialogHost::DialogHost(juce::Component* ownerToUse, Results results)
@@ -109,24 +111,88 @@ float DialogHost::desktopScaleFor(const juce::Component* ownerOrNull)
     return desktopScale * juce::jmax(1.0f, ownerScale);
 }
 
+namespace
+{
+// The frame JUCE subtracts from a window's position when it moves it, in physical pixels.
+juce::BorderSize<int> frameJuceKnowsOf(const juce::ComponentPeer* peer)
+{
+    if (peer == nullptr)
+        return {};
+    const auto known = peer->getFrameSizeIfPresent();
+    return known ? known->multipliedBy(peer->getPlatformScaleFactor()) : juce::BorderSize<int>();
+}
+} // namespace
+
 void DialogHost::placeOver(juce::Component& dialog, const juce::Component& ownerComponent)
 {
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     const auto* display = displays.getDisplayForRect(ownerComponent.getScreenBounds());
+    if (display == nullptr)
+        return;
+    // Worked out in the X server's pixels, where the window manager's frame and panels are known.
+    // Desktop positions (the displays' areas, a component's screen bounds) are in units of the
+    // global scale; those of a desktop component in units of its own scale.
     const float globalScale = juce::Desktop::getInstance().getGlobalScaleFactor();
-    // Screen positions of a desktop component are in units of its own scale.
-    const float unitsPerDesktopUnit = dialog.getDesktopScaleFactor() / globalScale;
+    const float dialogScale = dialog.getDesktopScaleFactor();
+    const auto toPhysical = [&](juce::Rectangle<int> desktopArea)
+    { return displays.logicalToPhysical(desktopArea.toFloat() * globalScale, display); };
+    const auto toDialogUnits = [&](juce::Point<float> physical)
+    { return displays.physicalToLogical(physical, display) / dialogScale; };
 
-    auto ownerArea = ownerComponent.getScreenBounds().toFloat() / unitsPerDesktopUnit;
+    auto ownerArea = toPhysical(ownerComponent.getScreenBounds());
     // An editor embedded in a host's window learns of the host's moves late; the server knows.
-    if (auto* ownerPeer = ownerComponent.getPeer(); ownerPeer != nullptr && display != nullptr)
+    if (auto* ownerPeer = ownerComponent.getPeer())
         if (const auto physical = X11Windows::screenAreaOf(*ownerPeer); !physical.isEmpty())
-            ownerArea = physical.toFloat() / (static_cast<float>(display->scale) * unitsPerDesktopUnit);
+            ownerArea = physical.toFloat();
 
-    auto bounds = dialog.getLocalBounds().toFloat().withCentre(ownerArea.getCentre());
-    if (display != nullptr)
-        bounds = bounds.constrainedWithin(display->userArea.toFloat() / unitsPerDesktopUnit);
-    dialog.setTopLeftPosition(bounds.getPosition().roundToInt());
+    // Panels and docks along the screen's edges would cover a dialog's buttons as an edge would.
+    auto area = toPhysical(display->userArea);
+    if (const auto workArea = X11Windows::workArea().toFloat(); area.intersects(workArea))
+        area = area.getIntersection(workArea);
+
+    // The window manager's title bar and borders count: a title bar added above a dialog kept just
+    // inside the screen would push its buttons off it.
+    auto* peer = dialog.getPeer();
+    const auto frame =
+        (peer != nullptr ? X11Windows::frameExtentsOf(*peer) : std::nullopt).value_or(frameJuceKnowsOf(peer));
+    const auto content =
+        (dialog.getLocalBounds().toFloat() * (dialogScale * static_cast<float>(display->scale) / globalScale))
+            .withCentre(ownerArea.getCentre());
+    const auto framed =
+        juce::BorderSize<float>(static_cast<float>(frame.getTop()), static_cast<float>(frame.getLeft()),
+                                static_cast<float>(frame.getBottom()), static_cast<float>(frame.getRight()))
+            .addedTo(content)
+            .constrainedWithin(area);
+
+    // The window manager puts the frame's corner where a window is moved to, and JUCE moves a window
+    // to its position less the frame it knows of. Positions are whole units, rounded never over an
+    // edge: the first and last positions that keep the frame inside bound the rounding (the first
+    // wins where the frame is larger than the area).
+    const auto positionFor = [&](const juce::BorderSize<int>& frameJuceKnows)
+    {
+        const juce::Point<float> offset(static_cast<float>(frameJuceKnows.getLeft()),
+                                        static_cast<float>(frameJuceKnows.getTop()));
+        const auto first = toDialogUnits(area.getTopLeft() + offset);
+        const auto last = toDialogUnits(area.getBottomRight() -
+                                        juce::Point<float>(framed.getWidth(), framed.getHeight()) + offset);
+        const auto wanted = toDialogUnits(framed.getTopLeft() + offset);
+        const auto within = [](float value, float lowest, float highest)
+        {
+            const auto low = std::ceil(lowest), high = std::floor(highest);
+            return juce::roundToInt(low > high ? low : juce::jlimit(low, high, std::round(value)));
+        };
+        return juce::Point<int>(within(wanted.x, first.x, last.x), within(wanted.y, first.y, last.y));
+    };
+
+    if (peer != nullptr && (peer->getStyleFlags() & juce::ComponentPeer::windowHasTitleBar) != 0 &&
+        frameJuceKnowsOf(peer) != frame)
+    {
+        // JUCE reads the frame's size only after it has moved a window, and moves it by that size
+        // from then on, once more at its first paint: a first move has it read, so that every later
+        // move agrees with the last one made here.
+        dialog.setTopLeftPosition(positionFor(frame) + juce::Point<int>(1, 0));
+    }
+    dialog.setTopLeftPosition(positionFor(frameJuceKnowsOf(peer)));
 }
 
 void DialogHost::keepAbove(juce::Component& dialog, const juce::Component& ownerComponent)

@@ -92,7 +92,9 @@ public:
 
     // The desktop scale factor of a dialog that belongs to owner (null: the desktop's own).
     static float desktopScaleFor(const juce::Component* owner);
-    // Centres dialog (a component on the desktop) over owner's window, inside owner's display.
+    // Centres dialog (a component on the desktop) over owner's window, with the whole window, the
+    // window manager's title bar and borders included, inside the part of owner's display that
+    // windows may cover (clear of its edges and panels).
     static void placeOver(juce::Component& dialog, const juce::Component& owner);
     // Asks the window manager to keep dialog's window above the window owner is shown in.
     static void keepAbove(juce::Component& dialog, const juce::Component& owner);

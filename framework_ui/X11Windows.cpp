@@ -3,6 +3,9 @@
 
 #include "X11ErrorFilter.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tavir::X11Windows
 {
 namespace
@@ -46,6 +49,54 @@ bool hasWmState(::Display* display, juce::X11Symbols& x, ::Window window)
         window = parent;
     }
     return 0;
+}
+
+// The 32-bit items (CARDINAL, ATOM, WINDOW) of a window's property, at most maxItems; none where it
+// is missing or of another kind.
+std::vector<long> longsOf(::Display* display, juce::X11Symbols& x, ::Window window, const char* name,
+                          Atom type, long maxItems)
+{
+    const auto property = x.xInternAtom(display, name, True);
+    if (property == None)
+        return {};
+    Atom actualType = None;
+    int format = 0;
+    unsigned long numItems = 0, bytesLeft = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> items;
+    if (x.xGetWindowProperty(display, window, property, 0, maxItems, False, type, &actualType, &format,
+                             &numItems, &bytesLeft, &data) == Success &&
+        data != nullptr && actualType == type && format == 32)
+    {
+        // Xlib hands 32-bit items over as longs.
+        const auto* values = reinterpret_cast<const long*>(data);
+        items.assign(values, values + numItems);
+    }
+    if (data != nullptr)
+        x.xFree(data);
+    return items;
+}
+
+std::optional<juce::BorderSize<int>> frameExtentsProperty(::Display* display, juce::X11Symbols& x,
+                                                          ::Window window)
+{
+    // Left, right, top, bottom.
+    const auto extents = longsOf(display, x, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (extents.size() != 4)
+        return std::nullopt;
+    return juce::BorderSize<int>(static_cast<int>(extents[2]), static_cast<int>(extents[0]),
+                                 static_cast<int>(extents[3]), static_cast<int>(extents[1]));
+}
+
+bool windowManagerSupports(::Display* display, juce::X11Symbols& x, const char* name)
+{
+    const auto atom = x.xInternAtom(display, name, True);
+    if (atom == None)
+        return false;
+    constexpr long kMaxSupported = 1024;
+    const auto supported =
+        longsOf(display, x, x.xDefaultRootWindow(display), "_NET_SUPPORTED", XA_ATOM, kMaxSupported);
+    return std::find(supported.begin(), supported.end(), static_cast<long>(atom)) != supported.end();
 }
 
 ::Display* displayOrNull()
@@ -101,6 +152,67 @@ juce::Rectangle<int> screenAreaOf(juce::ComponentPeer& peer)
         x.xTranslateCoordinates(display, window, root, 0, 0, &screenX, &screenY, &child) == 0)
         return {};
     return {screenX, screenY, static_cast<int>(width), static_cast<int>(height)};
+}
+
+std::optional<juce::BorderSize<int>> frameExtentsOf(juce::ComponentPeer& peer)
+{
+    auto* display = displayOrNull();
+    if (display == nullptr)
+        return std::nullopt;
+    const X11ErrorFilter::Scope goneWindowsAreNoError;
+    auto& x = *juce::X11Symbols::getInstance();
+    const auto window = reinterpret_cast<::Window>(peer.getNativeHandle());
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (auto known = frameExtentsProperty(display, x, window))
+            return known;
+        if (!windowManagerSupports(display, x, "_NET_REQUEST_FRAME_EXTENTS"))
+            return std::nullopt;
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = x.xInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        request.xclient.format = 32;
+        x.xSendEvent(display, x.xDefaultRootWindow(display), False,
+                     SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        x.xFlush(display);
+    }
+    // The window manager answers by setting the property, normally within a round trip or two; a
+    // busy one is not waited for long, as the dialog waits to open meanwhile.
+    constexpr double kAnswerWaitMs = 500.0;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + kAnswerWaitMs;
+    for (;;)
+    {
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            x.xSync(display, False);
+            if (auto answered = frameExtentsProperty(display, x, window))
+                return answered;
+        }
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return std::nullopt;
+        juce::Thread::sleep(1);
+    }
+}
+
+juce::Rectangle<int> workArea()
+{
+    auto* display = displayOrNull();
+    if (display == nullptr)
+        return {};
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto& x = *juce::X11Symbols::getInstance();
+    const auto root = x.xDefaultRootWindow(display);
+    const auto current = longsOf(display, x, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, 1);
+    const long desktop = current.empty() ? 0 : current[0];
+    // x, y, width and height for each desktop in turn.
+    constexpr long kMaxDesktops = 64;
+    const auto areas = longsOf(display, x, root, "_NET_WORKAREA", XA_CARDINAL, 4 * kMaxDesktops);
+    const auto first = static_cast<size_t>(4 * desktop);
+    if (desktop < 0 || areas.size() < first + 4)
+        return {};
+    return {static_cast<int>(areas[first]), static_cast<int>(areas[first + 1]),
+            static_cast<int>(areas[first + 2]), static_cast<int>(areas[first + 3])};
 }
 
 void setTransientFor(juce::ComponentPeer& dialog, juce::ComponentPeer& owner)

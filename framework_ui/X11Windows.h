@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace tavir
 {
 // The few window-manager hints JUCE does not set itself, written through JUCE's own X connection.
@@ -27,6 +29,17 @@ juce::uint64 managedWindowOf(juce::ComponentPeer& peer);
 // Where peer's window is on the screen, in physical pixels, as the X server has it now (JUCE's
 // own idea of an embedded window's position can lag behind the host's moves); empty if unknown.
 juce::Rectangle<int> screenAreaOf(juce::ComponentPeer& peer);
+
+// The frame the window manager puts around peer's top-level window (title bar and borders), in
+// physical pixels, from _NET_FRAME_EXTENTS. Before the window is framed, the window manager is
+// asked for it (_NET_REQUEST_FRAME_EXTENTS) where it says it answers, and its answer is waited for
+// a moment. Nothing where the window manager does not tell.
+std::optional<juce::BorderSize<int>> frameExtentsOf(juce::ComponentPeer& peer);
+
+// The part of the screen that windows may cover, in physical pixels: the screen less the panels
+// and docks that reserve a strip of it (_NET_WORKAREA of the current desktop). JUCE takes the
+// whole screen for it on Linux. Empty where the window manager does not say.
+juce::Rectangle<int> workArea();
 
 // Marks dialog's window as transient for owner's managed window (WM_TRANSIENT_FOR), so that a
 // window manager keeps it above that window, on its desktop, while both exist.

@@ -42,34 +42,64 @@ bool hasProperty(::Display* display, ::Window window, const char* name)
     return type != None;
 }
 
-// A host's window made by another X client, as Ardour's plug-in window is made by GTK: JUCE has
-// no say over it, so nothing but the window manager can keep a dialog above it.
-class ForeignHostWindow
+// A window of another X client, on a connection of its own, made where it is asked to be and mapped
+// there: a position the user gave, which the window manager keeps rather than placing the window by
+// its own rules. Gone with the object.
+class ForeignWindow
 {
 public:
-    // Room around the editor for the host's own controls, where the person clicks.
-    static constexpr int margin = 140;
-
-    ForeignHostWindow(juce::Rectangle<int> area)
-        : display(XOpenDisplay(nullptr)), size(area.getWidth(), area.getHeight())
+    ForeignWindow(juce::Rectangle<int> area, unsigned long colour) : display(XOpenDisplay(nullptr))
     {
         if (display == nullptr)
             return;
-        const auto screen = DefaultScreen(display);
-        window = XCreateSimpleWindow(display, RootWindow(display, screen), area.getX(), area.getY(),
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), area.getX(), area.getY(),
                                      static_cast<unsigned int>(area.getWidth()),
-                                     static_cast<unsigned int>(area.getHeight()), 0, 0, 0x5A6470);
-        XStoreName(display, window, "Host");
-        XMapWindow(display, window);
-        XFlush(display);
+                                     static_cast<unsigned int>(area.getHeight()), 0, 0, colour);
     }
 
-    ~ForeignHostWindow()
+    ~ForeignWindow()
     {
         if (display == nullptr)
             return;
         XDestroyWindow(display, window);
         XCloseDisplay(display);
+    }
+
+    ForeignWindow(const ForeignWindow&) = delete;
+    ForeignWindow& operator=(const ForeignWindow&) = delete;
+
+    ::Display* const display;
+    ::Window window = 0;
+
+protected:
+    // Once the window's properties are set.
+    void map()
+    {
+        XSizeHints hints{};
+        hints.flags = USPosition;
+        XSetWMNormalHints(display, window, &hints);
+        XMapWindow(display, window);
+        XFlush(display);
+    }
+};
+
+// A host's window made by another X client, as Ardour's plug-in window is made by GTK: JUCE has
+// no say over it, so nothing but the window manager can keep a dialog above it.
+class ForeignHostWindow : public ForeignWindow
+{
+public:
+    // Room around the editor for the host's own controls, where the person clicks.
+    static constexpr int margin = 140;
+
+    // area: where the host asks for its window's frame to go (a host reopens its plug-in windows
+    // where they were last).
+    explicit ForeignHostWindow(juce::Rectangle<int> area)
+        : ForeignWindow(area, 0x5A6470), size(area.getWidth(), area.getHeight())
+    {
+        if (display == nullptr)
+            return;
+        XStoreName(display, window, "Host");
+        map();
     }
 
     bool isManaged() const { return display != nullptr && hasProperty(display, window, "WM_STATE"); }
@@ -82,9 +112,66 @@ public:
         return {x, y};
     }
 
-    ::Display* display;
     const juce::Point<int> size;
-    ::Window window = 0;
+};
+
+// The screen's size in pixels.
+juce::Point<int> sizeOfTheScreen()
+{
+    auto* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return {};
+    const juce::Point<int> size(DisplayWidth(display, DefaultScreen(display)),
+                                DisplayHeight(display, DefaultScreen(display)));
+    XCloseDisplay(display);
+    return size;
+}
+
+// A panel along the bottom of the screen, as a desktop's task bar: it reserves its strip (a strut)
+// and the window manager takes the strip out of the screen's user area.
+class BottomPanel : public ForeignWindow
+{
+public:
+    static constexpr int height = 48;
+
+    explicit BottomPanel(juce::Point<int> screen = sizeOfTheScreen())
+        : ForeignWindow({0, screen.y - height, screen.x, height}, 0x202020), screenSize(screen)
+    {
+        if (display == nullptr)
+            return;
+        const auto dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+        // Left, right, top, bottom, then the start and end of each along its edge.
+        const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, screenSize.x - 1};
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL,
+                        32, PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
+        map();
+    }
+
+    // The screen above the panel: where windows are seen whole.
+    juce::Rectangle<int> userArea() const { return {0, 0, screenSize.x, screenSize.y - height}; }
+
+    // Whether the window manager has taken the panel's strip out of the area it gives windows.
+    bool isReserved() const
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long numItems = 0, bytesLeft = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False),
+                           0, 4, False, XA_CARDINAL, &type, &format, &numItems, &bytesLeft, &data);
+        const bool reserved = data != nullptr && numItems == 4 &&
+                              reinterpret_cast<const long*>(data)[3] == screenSize.y - height;
+        if (data != nullptr)
+            XFree(data);
+        return reserved;
+    }
+
+private:
+    const juce::Point<int> screenSize;
 };
 
 // The window manager of the test's own display, for as long as the object lives.
@@ -167,15 +254,25 @@ protected:
         pumpMessagesFor(20);
     }
 
-    // The editor at scale inside a new host window, as a VST3 host attaches it.
-    PlaudixPluginWindow& embedEditor(double scale)
+    // Where a host puts its window for an editor of editorSize.
+    using HostPlacement = std::function<juce::Rectangle<int>(juce::Point<int> editorSize)>;
+
+    // The editor at scale inside a new host window, as a VST3 host attaches it; by default the host's
+    // window is roomy and well inside the screen.
+    PlaudixPluginWindow& embedEditor(double scale, const HostPlacement& placeHost = {})
     {
         processor->windowScale = scale;
         open();
+        // On the screen, in pixels.
+        const auto editorSize = (juce::Point<float>(static_cast<float>(editor->getWidth()),
+                                                    static_cast<float>(editor->getHeight())) *
+                                 editor->getDesktopScaleFactor())
+                                    .roundToInt();
         const auto hostArea =
-            juce::Rectangle<int>(scale > 1.0 ? 30 : 300, scale > 1.0 ? 30 : 250,
-                                 std::max(900, editor->getWidth() + ForeignHostWindow::margin),
-                                 std::max(700, editor->getHeight() + ForeignHostWindow::margin));
+            placeHost ? placeHost(editorSize)
+                      : juce::Rectangle<int>(scale > 1.0 ? 30 : 300, scale > 1.0 ? 30 : 250,
+                                             std::max(900, editorSize.x + ForeignHostWindow::margin),
+                                             std::max(700, editorSize.y + ForeignHostWindow::margin));
         host = std::make_unique<ForeignHostWindow>(hostArea);
         EXPECT_TRUE(pumpMessagesUntil([this] { return host->isManaged(); }, 5000));
         editor->setTopLeftPosition(20, 20);
@@ -238,6 +335,43 @@ protected:
         ::Window child = 0;
         XTranslateCoordinates(host->display, window, DefaultRootWindow(host->display), 0, 0, &x, &y, &child);
         return {x, y, attributes.width, attributes.height};
+    }
+
+    // Where the window manager's frame of window (title bar and borders included) is on the screen,
+    // once the window manager has stopped moving it.
+    juce::Rectangle<int> settledFrameAreaOf(::Window window) const
+    {
+        const auto frameArea = [this, window]
+        {
+            const auto frame = frameOf(host->display, window);
+            ::Window root = 0;
+            int x = 0, y = 0;
+            unsigned int width = 0, height = 0, border = 0, depth = 0;
+            if (frame == 0 ||
+                XGetGeometry(host->display, frame, &root, &x, &y, &width, &height, &border, &depth) == 0)
+                return juce::Rectangle<int>();
+            return juce::Rectangle<int>(x, y, static_cast<int>(width + 2 * border),
+                                        static_cast<int>(height + 2 * border));
+        };
+        auto area = frameArea();
+        for (int unchanged = 0, waited = 0; unchanged < 3 && waited < 3000; waited += 50)
+        {
+            pumpMessagesFor(50);
+            const auto now = frameArea();
+            unchanged = now == area ? unchanged + 1 : 0;
+            area = now;
+        }
+        return area;
+    }
+
+    // Closes the editor, its host window and every dialog still open, before the next case opens its
+    // own.
+    void closeEditorAndDialogs()
+    {
+        editor.reset();
+        TearDown();
+        // The next case's dialog is told from this one's by its being the only one.
+        pumpMessagesUntil([] { return dialogWindowsOnTheDesktop().isEmpty(); }, 5000);
     }
 
     void saveScreen(juce::Component& dialog, const juce::String& name)
@@ -326,10 +460,97 @@ TEST_F(DialogWindowTest, EveryDialogOpensOverTheEditorAndStaysInFrontWhenTheHost
             << "the host's window came above the dialog";
         saveScreen(*dialog, juce::String(c.name) + "-host-clicked");
 
-        editor.reset();
-        TearDown();
-        // The next case's dialog is told from this one's by its being the only one.
-        pumpMessagesUntil([] { return dialogWindowsOnTheDesktop().isEmpty(); }, 5000);
+        closeEditorAndDialogs();
+    }
+}
+
+// The desktop's scale for all of JUCE's windows, back to 1 at the end.
+struct ScopedGlobalScale
+{
+    explicit ScopedGlobalScale(float scale) { juce::Desktop::getInstance().setGlobalScaleFactor(scale); }
+    ~ScopedGlobalScale() { juce::Desktop::getInstance().setGlobalScaleFactor(1.0f); }
+    ScopedGlobalScale(const ScopedGlobalScale&) = delete;
+    ScopedGlobalScale& operator=(const ScopedGlobalScale&) = delete;
+};
+
+// A host reopens its plug-in window where it was last, which may be against an edge of the screen or
+// partly off it. Every dialog then still opens whole in the part of the screen that windows may
+// cover (above a panel, inside the screen's edges), the window manager's title bar and borders
+// included: its buttons are never out of reach.
+TEST_F(DialogWindowTest, EveryDialogOpensWholeInsideTheUserAreaWhereverTheHostPutTheEditor)
+{
+    const BottomPanel panel;
+    ASSERT_TRUE(pumpMessagesUntil([&panel] { return panel.isReserved(); }, 5000))
+        << "the window manager kept no room for the panel";
+    const auto userArea = panel.userArea();
+
+    struct Placement
+    {
+        const char* name;
+        double editorScale;
+        // Where the host's window sits in the user area: (0, 0) at its top-left corner, (1, 1) at its
+        // bottom-right one; beyond 1 it hangs off the screen.
+        juce::Point<float> anchor;
+        float globalScale = 1.0f;
+    };
+    const Placement placements[] = {
+        {"top-left", 1.0, {0.0f, 0.0f}},
+        {"bottom-edge", 1.0, {0.5f, 1.0f}},
+        {"over-the-right-edge", 1.0, {1.1f, 0.5f}},
+        {"partly-off-the-screen", 1.0, {1.3f, 1.5f}},
+        {"bottom-edge-at-twice-the-size", 2.0, {0.5f, 1.0f}},
+        {"bottom-edge-at-a-global-scale", 1.0, {0.5f, 1.0f}, 1.5f},
+    };
+    const auto stateWithMissingSample = ProcessorFixture::stateNamingSample("/gone/away/Lost.wav");
+    const std::pair<const char*, std::function<void(PlaudixPluginWindow&)>> dialogs[] = {
+        {"question", [this, &stateWithMissingSample](PlaudixPluginWindow&)
+         { ProcessorFixture::restoreState(*processor, stateWithMissingSample); }},
+        {"chooser", [](PlaudixPluginWindow& w) { buttonOf(w, "Load Custom Sample").triggerClick(); }},
+    };
+
+    for (const auto& placement : placements)
+    {
+        const ScopedGlobalScale globalScale(placement.globalScale);
+        for (const auto& [dialogName, openDialog] : dialogs)
+        {
+            const auto name = juce::String(placement.name) + "-" + dialogName;
+            SCOPED_TRACE(name);
+            // The host's window holds the editor with a small margin around it.
+            constexpr int hostMargin = 20;
+            auto& window =
+                embedEditor(placement.editorScale,
+                            [&](juce::Point<int> editorSize)
+                            {
+                                const auto hostSize = editorSize + juce::Point<int>(2, 2) * hostMargin;
+                                const auto room =
+                                    (userArea.getBottomRight() - hostSize - userArea.getTopLeft()).toFloat();
+                                const auto topLeft =
+                                    userArea.getTopLeft() + juce::Point<float>(room.x * placement.anchor.x,
+                                                                               room.y * placement.anchor.y)
+                                                                .roundToInt();
+                                return juce::Rectangle<int>(topLeft.x, topLeft.y, hostSize.x, hostSize.y);
+                            });
+            const auto editorArea =
+                screenAreaOf(reinterpret_cast<::Window>(editor->getPeer()->getNativeHandle()));
+            const bool hangsOff = placement.anchor.x > 1.0f || placement.anchor.y > 1.0f;
+            ASSERT_TRUE(!hangsOff || !userArea.contains(editorArea))
+                << "the window manager moved the host's window in";
+            openDialog(window);
+            auto* dialog = waitForDialog();
+            ASSERT_NE(dialog, nullptr) << "no dialog window was managed";
+            const auto framed = settledFrameAreaOf(xWindowOf(*dialog));
+            ASSERT_FALSE(framed.isEmpty()) << "no frame around the dialog";
+            EXPECT_TRUE(userArea.contains(framed))
+                << "dialog framed at " << framed.toString() << " over the editor at " << editorArea.toString()
+                << ", user area " << userArea.toString();
+            // Still over the editor, as near as the screen lets it be.
+            EXPECT_TRUE(framed.intersects(editorArea));
+            plaudix::test::saveArtefact(
+                input.screenshot(userArea.withBottom(userArea.getBottom() + BottomPanel::height)),
+                "dialog-placed-" + name);
+
+            closeEditorAndDialogs();
+        }
     }
 }
 
