@@ -1,6 +1,17 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
+# The entry <name>.SlowNameLookup: the cases of the executable <name> that filter names, run with
+# tests/support/slow_getaddrinfo.c preloaded.
+function(plaudix_add_slow_name_lookup_entry name filter)
+    add_dependencies(${name} plaudix_slow_getaddrinfo)
+    add_test(NAME ${name}.SlowNameLookup COMMAND ${name} --gtest_filter=${filter})
+    # A case skips where the library is missing; here that is a failure.
+    set_tests_properties(${name}.SlowNameLookup PROPERTIES TIMEOUT 600
+        ENVIRONMENT "LD_PRELOAD=$<TARGET_FILE:plaudix_slow_getaddrinfo>"
+        FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()
+
 # plaudix_add_test(<name> [OWN_DISPLAY | NO_DISPLAY] SOURCES ... LIBRARIES ... [CLIPBOARD_TESTS <gtest filter>]
 #                  [SLOW_NAME_LOOKUP_TESTS <gtest filter>])
 # One executable per part folder, with the shared JUCE-aware test main and support helpers.
@@ -41,13 +52,7 @@ function(plaudix_add_test name)
     if(ARG_SLOW_NAME_LOOKUP_TESTS)
         set(apart_filter "-${ARG_SLOW_NAME_LOOKUP_TESTS}")
         set(apart_suffix ":${ARG_SLOW_NAME_LOOKUP_TESTS}")
-        add_dependencies(${name} plaudix_slow_getaddrinfo)
-        add_test(NAME ${name}.SlowNameLookup
-                 COMMAND ${name} --gtest_filter=${ARG_SLOW_NAME_LOOKUP_TESTS})
-        # A case skips where the library is missing; here that is a failure.
-        set_tests_properties(${name}.SlowNameLookup PROPERTIES TIMEOUT 600
-            ENVIRONMENT "LD_PRELOAD=$<TARGET_FILE:plaudix_slow_getaddrinfo>"
-            FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+        plaudix_add_slow_name_lookup_entry(${name} ${ARG_SLOW_NAME_LOOKUP_TESTS})
     endif()
     if(ARG_CLIPBOARD_TESTS)
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST

@@ -6,6 +6,7 @@
 #include "SettingsKeys.h"
 #include "OutsideText.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -67,6 +68,18 @@ public:
         keeper.fetches.push_back({std::move(ended), std::move(worker), std::move(canceller)});
     }
 
+    // Whether a fetch left here earlier has not ended yet. Asking neither makes the keeper nor pins
+    // anything.
+    static bool anyStillRunning()
+    {
+        auto* const keeper = existing().load(std::memory_order_acquire);
+        if (keeper == nullptr)
+            return false;
+        const std::lock_guard<std::mutex> lock(keeper->threadsLock);
+        return std::any_of(keeper->fetches.begin(), keeper->fetches.end(),
+                           [](const Left& left) { return !left.ended->wait(0); });
+    }
+
 private:
     struct Left
     {
@@ -76,9 +89,20 @@ private:
         std::thread canceller;
     };
 
+    static std::atomic<LeftFetches*>& existing()
+    {
+        static std::atomic<LeftFetches*> keeper{nullptr};
+        return keeper;
+    }
+
     static LeftFetches& get()
     {
-        static auto* const keeper = new LeftFetches();
+        static auto* const keeper = []
+        {
+            auto* const made = new LeftFetches();
+            existing().store(made, std::memory_order_release);
+            return made;
+        }();
         return *keeper;
     }
 
@@ -202,8 +226,14 @@ PluginNotifications::~PluginNotifications()
     if (!fetch->ended.wait(0))
         canceller = startNamedThread([state = fetch] { state->cancelRequest(); });
 
-    const auto leftMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    // A fetch left by an earlier feed that is still running waits in a name lookup, and its cancel
+    // holds JUCE's process-wide libcurl lock until the lookup gives up, so no request can end before
+    // then, this one included. The network is known to hang: this fetch is left at once, rather
+    // than every removal of a project's close waiting in vain with the host's message thread held.
+    const auto leftMs = LeftFetches::anyStillRunning()
+                            ? std::chrono::milliseconds(0)
+                            : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now());
     if (fetch->ended.wait(static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, leftMs.count()))))
     {
         thread.join();

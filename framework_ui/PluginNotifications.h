@@ -42,8 +42,9 @@ public:
     // and ".mvn" follow it. Leave it empty outside tests.
     explicit PluginNotifications(const juce::String& productIdToUse,
                                  const juce::String& feedAddressForTests = {});
-    // Asks the fetch to stop and cancels its request, then waits for it at most stopWaitMs. A fetch
-    // that has not ended by then ends later and writes no cache.
+    // Asks the fetch to stop and cancels its request, then waits for it at most stopWaitMs, or not
+    // at all while a fetch left by an earlier feed is still running. A fetch that has not ended by
+    // then ends later and writes no cache.
     ~PluginNotifications();
 
     void checkForUpdates();

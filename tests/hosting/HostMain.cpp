@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "NewsFeedSwitch.h"
 #include "TempDataFolder.h"
 #include "WindowManagerAtoms.h"
 
@@ -11,20 +12,6 @@
 
 namespace
 {
-// The plug-in reads its settings from the user's data folder. A host test must never touch the
-// real one, and must never let the plug-in's news feed reach the network: every instance of this
-// run sees a temporary data folder whose maker-wide settings switch the feed off.
-void switchNewsFeedOff(const plaudix::test::TempDataFolder& folder)
-{
-    const auto settingsFile =
-        folder.getExpectedDataFolder().getChildFile("Settings").getChildFile("Morvantile.mvs");
-    settingsFile.getParentDirectory().createDirectory();
-
-    juce::XmlElement makerSettings("MORVANTILE_GLOBAL_SETTINGS");
-    makerSettings.setAttribute("MV-NFE", 0);
-    makerSettings.writeTo(settingsFile);
-}
-
 // Keeps the plug-in's module mapped for the whole run, however often JUCE's host loads and unloads
 // it. A DAW often does the same; here it matters because LeakSanitizer's exit-time scan walks each
 // thread's dynamic thread-local storage, and the module's blocks (it has thread-local data) would
@@ -65,7 +52,11 @@ int main(int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
+    // The plug-in reads its settings from the user's data folder. A host test must never touch the
+    // real one, and must never let the plug-in's news feed reach the network: every instance of
+    // this run sees a temporary data folder whose maker-wide settings switch the feed off (the
+    // cases that slow down every name lookup switch it on for themselves).
     plaudix::test::TempDataFolder dataFolder;
-    switchNewsFeedOff(dataFolder);
+    setNewsFeedSwitch(dataFolder.getExpectedDataFolder(), false);
     return RUN_ALL_TESTS();
 }

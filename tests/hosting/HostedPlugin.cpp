@@ -7,25 +7,39 @@ juce::File HostedPlugin::builtBundle()
 
 std::unique_ptr<HostedPlugin> HostedPlugin::load(const juce::File& bundle, juce::String& error)
 {
+    const auto description = scan(bundle, error);
+    return description.has_value() ? create(*description, error) : nullptr;
+}
+
+std::optional<juce::PluginDescription> HostedPlugin::scan(const juce::File& bundle, juce::String& error)
+{
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (!bundle.exists())
     {
         error = "No plug-in bundle at " + bundle.getFullPathName();
-        return nullptr;
+        return std::nullopt;
     }
 
-    std::unique_ptr<HostedPlugin> plugin(new HostedPlugin());
-    plugin->formatManager.addFormat(new juce::VST3PluginFormat());
-
+    juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    plugin->formatManager.getFormat(0)->findAllTypesForFile(found, bundle.getFullPathName());
+    format.findAllTypesForFile(found, bundle.getFullPathName());
     if (found.isEmpty())
     {
         error = "The VST3 host found no plug-in class in " + bundle.getFullPathName();
-        return nullptr;
+        return std::nullopt;
     }
-    plugin->description = *found.getFirst();
+    return *found.getFirst();
+}
+
+std::unique_ptr<HostedPlugin> HostedPlugin::create(const juce::PluginDescription& description,
+                                                   juce::String& error)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    std::unique_ptr<HostedPlugin> plugin(new HostedPlugin());
+    plugin->formatManager.addFormat(new juce::VST3PluginFormat());
+    plugin->description = description;
 
     // The VST3 format creates its instances synchronously, so this may block the message thread.
     constexpr double initialSampleRate = 44100.0;

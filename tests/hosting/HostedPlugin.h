@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 // One instance of a built VST3 plug-in, created through JUCE's VST3 host and driven the way a DAW
 // drives it: creation, bus layout, prepare and state on the message thread, then blocks of audio
@@ -16,6 +17,12 @@ public:
 
     // Scans the bundle and creates its first plug-in class; null with a reason in error on failure.
     static std::unique_ptr<HostedPlugin> load(const juce::File& bundle, juce::String& error);
+
+    // The two steps of load apart, as a host scans a plug-in once and then makes instances of it.
+    // Scanning makes an instance of the class too, and removes it again at once.
+    static std::optional<juce::PluginDescription> scan(const juce::File& bundle, juce::String& error);
+    static std::unique_ptr<HostedPlugin> create(const juce::PluginDescription& description,
+                                                juce::String& error);
 
     ~HostedPlugin();
 

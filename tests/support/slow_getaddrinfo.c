@@ -1,22 +1,31 @@
 /* Preloaded (LD_PRELOAD) into tests that need the name lookup of a network with no way out: a
  * DNS server that never answers makes the system's resolver wait for its time-outs and then give
- * up. Every lookup of a host name here sleeps PLAUDIX_SLOW_LOOKUP_SECONDS and then fails with
- * EAI_AGAIN, so no name ever becomes an address and nothing leaves the machine. Numeric addresses
- * and "localhost" resolve at once to themselves and to loopback, so loopback servers still work.
- * The test finds the library, the sleep's length and the counts of lookups through the symbols
- * below. */
+ * up. Every lookup of a host name here sleeps PLAUDIX_SLOW_LOOKUP_SECONDS (from the environment;
+ * PLAUDIX_DEFAULT_SLOW_LOOKUP_SECONDS without it) and then fails with EAI_AGAIN, so no name ever
+ * becomes an address and nothing leaves the machine. Numeric addresses and "localhost" resolve at
+ * once to themselves and to loopback, so loopback servers still work. The test finds the library,
+ * the sleep's length and the counts of lookups through the symbols below. */
 #define _GNU_SOURCE
 #include <arpa/inet.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <netdb.h>
 #include <stddef.h>
+#include <stdlib.h>
 #include <strings.h>
 #include <time.h>
 
 #define PLAUDIX_EXPORT __attribute__((visibility("default")))
 
-PLAUDIX_EXPORT const int plaudix_slow_lookup_seconds = PLAUDIX_SLOW_LOOKUP_SECONDS;
+PLAUDIX_EXPORT int plaudix_slow_lookup_seconds = PLAUDIX_DEFAULT_SLOW_LOOKUP_SECONDS;
+
+/* Read once, when the library is loaded and before any lookup. */
+__attribute__((constructor)) static void readSleepLength(void)
+{
+    const char* const seconds = getenv("PLAUDIX_SLOW_LOOKUP_SECONDS");
+    if (seconds != NULL && atoi(seconds) > 0)
+        plaudix_slow_lookup_seconds = atoi(seconds);
+}
 
 static int startedLookups;
 static int endedLookups;
