@@ -205,6 +205,12 @@ TEST_F(SampleNotFoundTest, EveryDialogOverTheEditorGoesWithItAnsweredAsCancel)
         EXPECT_EQ(modal->getNumModalComponents(), 0);
         EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), 0);
         EXPECT_EQ(processor->locateChooser, nullptr);
+
+        // Whatever a failed case left open, the next case starts without it.
+        processor->locateChooser.reset();
+        while (modal->getNumModalComponents() > 0)
+            modal->getModalComponent(0)->exitModalState(0);
+        pumpMessagesFor(20);
     }
 }
 } // namespace
