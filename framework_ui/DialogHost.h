@@ -57,8 +57,8 @@ public:
 
     // While one exists, results of the dialogs host opens are delivered even once its owner has
     // gone: for a caller that guards its own callbacks and borrows a window's seam only to place
-    // its dialogs over that window, such as a processor asking while its editor is open. A person
-    // may still answer a dialog whose window the host closed meanwhile.
+    // its dialogs over that window, such as a processor asking while its editor is open: a dialog
+    // that closes with the window still answers, as Cancel, a moment after the window has gone.
     class ResultsKept
     {
     public:
