@@ -78,6 +78,10 @@ PlaudixPluginWindow::PlaudixPluginWindow(PlaudixProcessor& processorToUse)
 
 PlaudixPluginWindow::~PlaudixPluginWindow()
 {
+    // Whatever was asked over the window is answered as Cancel, the processor's questions and its
+    // locate chooser included: nothing of the plug-in's stays open once the host has closed the
+    // editor, and nothing is left for JUCE's shut-down when the host removes the last instance.
+    dialogs->closeAll();
     dismissOwnMenus();
     setLookAndFeel(nullptr);
     morePopupMenu.setLookAndFeel(nullptr);

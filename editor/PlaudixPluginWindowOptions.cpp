@@ -269,18 +269,22 @@ void PlaudixPluginWindow::onExportFileChosen(const juce::FileChooser& chooser)
         target = target.getSiblingFile(target.getFileName() + PlaudixProcessor::kExportFileSuffix);
 
     // The report comes back on the message thread; the window may be gone by then, and the
-    // message box then opens on its own.
-    const bool started =
-        processor->startExport(target,
-                               [safeThis = juce::Component::SafePointer<PlaudixPluginWindow>(this)](
-                                   const juce::File& written, bool ok)
-                               {
-                                   if (ok)
-                                       return;
-                                   tavir::DialogHost ownerless(nullptr);
-                                   reportExportFailure(safeThis != nullptr ? *safeThis->dialogs : ownerless,
-                                                       kExportNotWrittenMessage + written.getFullPathName());
-                               });
+    // processor then shows it where its dialogs open now, to close with them. An instance removed
+    // meanwhile reports nothing.
+    const bool started = processor->startExport(
+        target,
+        [safeThis = juce::Component::SafePointer<PlaudixPluginWindow>(this),
+         owner = juce::WeakReference<PlaudixProcessor>(processor)](const juce::File& written, bool ok)
+        {
+            if (ok)
+                return;
+            const juce::String message = kExportNotWrittenMessage + written.getFullPathName();
+            if (safeThis != nullptr)
+                reportExportFailure(*safeThis->dialogs, message);
+            else if (auto* stillThere = owner.get())
+                stillThere->withDialogs([&message](tavir::DialogHost& processorDialogs)
+                                        { reportExportFailure(processorDialogs, message); });
+        });
     if (!started)
         reportExportFailure(*dialogs, kExportBusyMessage);
 }

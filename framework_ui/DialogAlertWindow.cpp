@@ -12,7 +12,24 @@ DialogAlertWindow::DialogAlertWindow(const juce::String& title, const juce::Stri
     // Marked before it is first shown, so that the window manager treats it as a dialog of the
     // owner's window from the start.
     if (owner != nullptr)
+    {
         DialogHost::keepAbove(*this, *owner);
+        owner->addComponentListener(this);
+    }
+}
+
+DialogAlertWindow::~DialogAlertWindow()
+{
+    if (owner != nullptr)
+        owner->removeComponentListener(this);
+}
+
+void DialogAlertWindow::componentBeingDeleted(juce::Component& component)
+{
+    // JUCE shows every alert asynchronously (modal loops are off here) and leaves it to its modal
+    // manager, which answers one deleted under it as dismissed, 0, a moment later.
+    if (&component == owner.getComponent())
+        delete this;
 }
 
 void DialogAlertWindow::visibilityChanged()

@@ -9,17 +9,21 @@ namespace tavir
 // An alert window that belongs to the window of its associated component: centred over it, at
 // its scale but never smaller than the desktop's, and transient for it so that the window manager
 // keeps it in front. TavirLookAndFeel makes every alert this way, JUCE's own questions included
-// (the chooser's "File already exists").
-class DialogAlertWindow : public juce::AlertWindow
+// (the chooser's "File already exists"). It closes with its owner, as Cancel answers it: a
+// question over a chooser that has gone asks about nothing any more.
+class DialogAlertWindow : public juce::AlertWindow, private juce::ComponentListener
 {
 public:
     DialogAlertWindow(const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon,
                       juce::Component* ownerToUse);
+    ~DialogAlertWindow() override;
 
     float getDesktopScaleFactor() const override;
     void visibilityChanged() override;
 
 private:
+    void componentBeingDeleted(juce::Component& component) override;
+
     const X11ErrorFilter::Scope xErrors;
     const juce::Component::SafePointer<juce::Component> owner;
     const float scale;

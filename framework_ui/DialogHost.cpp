@@ -3,7 +3,9 @@
 #include "DialogFrame.h"
 #include "X11Windows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tavir
 {
@@ -42,6 +44,14 @@ void DialogHost::launchChooser(std::unique_ptr<juce::FileChooser>& slot, const C
             if (guard.allows())
                 onChosen(chooser);
         });
+
+    // One entry per slot: the slot's earlier chooser is gone already.
+    const auto sameSlot = std::find_if(openChoosers.begin(), openChoosers.end(),
+                                       [&slot](const OpenChooser& open) { return open.slot == &slot; });
+    if (sameSlot != openChoosers.end())
+        sameSlot->chooser = slot.get();
+    else
+        openChoosers.push_back({&slot, slot.get()});
 }
 
 void DialogHost::showMessage(juce::MessageBoxIconType icon, const juce::String& title,
@@ -49,7 +59,9 @@ void DialogHost::showMessage(juce::MessageBoxIconType icon, const juce::String& 
 {
     if (!canOpenWindows())
         return;
+    const int numModalBefore = juce::ModalComponentManager::getInstance()->getNumModalComponents();
     juce::AlertWindow::showAsync(boxOptions(icon, title, message).withButton(TRANS("OK")), nullptr);
+    keepNewestBox(numModalBefore);
 }
 
 void DialogHost::askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
@@ -60,6 +72,7 @@ void DialogHost::askOkCancel(juce::MessageBoxIconType icon, const juce::String& 
         answerLater([onAnswer = std::move(onAnswer)] { onAnswer(false); });
         return;
     }
+    const int numModalBefore = juce::ModalComponentManager::getInstance()->getNumModalComponents();
     juce::AlertWindow::showAsync(
         boxOptions(icon, title, question).withButton(TRANS("OK")).withButton(TRANS("Cancel")),
         [guard = resultGuard(), onAnswer = std::move(onAnswer)](int result)
@@ -67,6 +80,29 @@ void DialogHost::askOkCancel(juce::MessageBoxIconType icon, const juce::String& 
             if (guard.allows())
                 onAnswer(result != 0);
         });
+    keepNewestBox(numModalBefore);
+}
+
+void DialogHost::keepNewestBox(int numModalBefore)
+{
+    openBoxes.removeIf([](const juce::Component::SafePointer<juce::Component>& box)
+                       { return box == nullptr; });
+    // JUCE makes the box it shows the front modal component at once.
+    auto* modal = juce::ModalComponentManager::getInstance();
+    if (modal->getNumModalComponents() > numModalBefore)
+        openBoxes.add(modal->getModalComponent(0));
+}
+
+void DialogHost::closeAll()
+{
+    // The choosers first: a question JUCE asks over its own chooser ("File already exists") goes
+    // with the chooser. A chooser deleted reports nothing, and the desktop's own is ended with it.
+    for (const auto& open : std::exchange(openChoosers, {}))
+        if (open.slot->get() == open.chooser)
+            open.slot->reset();
+    // JUCE's modal manager answers a box deleted under it as dismissed (0, Cancel) a moment later.
+    for (const auto& box : std::exchange(openBoxes, {}))
+        delete box.getComponent();
 }
 
 juce::MessageBoxOptions DialogHost::boxOptions(juce::MessageBoxIconType icon, const juce::String& title,

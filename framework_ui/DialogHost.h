@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tavir
 {
@@ -19,6 +20,11 @@ namespace tavir
 //
 // Where JUCE has no display (a host rendering from the command line or on a server), nothing
 // opens: each door answers as Cancel would, a moment later, as a person's answer comes.
+//
+// Whoever owns a host closes what it opened (closeAll) before the window or the processor the
+// dialogs belong to goes: a dialog left open outlives its owner, and one still open when a host
+// removes the plug-in's last instance is deleted by JUCE's shut-down after the plug-in's message
+// loop has stopped.
 class DialogHost
 {
 public:
@@ -51,8 +57,8 @@ public:
 
     // While one exists, results of the dialogs host opens are delivered even once its owner has
     // gone: for a caller that guards its own callbacks and borrows a window's seam only to place
-    // its dialogs over that window, such as a processor asking while its editor is open. A person
-    // may still answer a dialog whose window the host closed meanwhile.
+    // its dialogs over that window, such as a processor asking while its editor is open: a dialog
+    // that closes with the window still answers, as Cancel, a moment after the window has gone.
     class ResultsKept
     {
     public:
@@ -84,6 +90,11 @@ public:
     virtual void askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
                              const juce::String& question, AnswerCallback onAnswer);
 
+    // Closes every dialog opened here that is still open, as Cancel answers it: a chooser reports
+    // nothing, a question answers false a moment later (see Results), a message just goes. Every
+    // slot a chooser was opened in must still exist. Message thread, or with its lock held.
+    void closeAll();
+
     // Whether dialogs can open at all: false where JUCE has no X display. Message thread.
     static bool canOpenWindows();
     // Whether component is on the screen now, so that a dialog opened over it is seen over it (the
@@ -114,8 +125,21 @@ private:
     juce::MessageBoxOptions boxOptions(juce::MessageBoxIconType icon, const juce::String& title,
                                        const juce::String& message) const;
 
+    // Remembers the message box that showAsync has just opened, if it opened one.
+    void keepNewestBox(int numModalBefore);
+
     juce::Component::SafePointer<juce::Component> owner;
     // Whether results wait for an owner that was there when the dialog opened.
     bool resultsNeedOwner;
+
+    // What closeAll closes: the message boxes opened here, and each slot with the chooser opened
+    // in it (a slot may hold another's chooser by then, which is left alone).
+    juce::Array<juce::Component::SafePointer<juce::Component>> openBoxes;
+    struct OpenChooser
+    {
+        std::unique_ptr<juce::FileChooser>* slot;
+        const juce::FileChooser* chooser;
+    };
+    std::vector<OpenChooser> openChoosers;
 };
 } // namespace tavir

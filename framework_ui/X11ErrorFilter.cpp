@@ -84,13 +84,21 @@ void arm()
 // Errors arrive asynchronously: those of requests already made reach a handler only when the
 // connection is next read. Waiting for the server's answers to all of them lets them meet the
 // filter. JUCE makes its X requests under the message manager's lock (its VST3 wrapper takes it on
-// the host's thread too), so this takes it as well.
+// the host's thread too), so this takes it as well where it can be had. The message thread and a
+// thread that holds the lock have it already. Where JUCE's message loop has stopped for good (a
+// host removing the last instance, when JUCE shuts down and deletes what is left of the plug-in),
+// the lock can never be granted and JUCE would ask for it for ever; nothing makes JUCE's requests
+// any more then, and the X lock alone keeps the connection whole.
 void waitForAnswersOnJuceConnection()
 {
     auto* display = juceDisplay();
     if (display == nullptr || display != filteredDisplay.load())
         return;
-    const juce::MessageManagerLock messageLock;
+    const juce::MessageManager::Lock messageLock;
+    // Returns at once, without the lock, where the loop has stopped: its request cannot be posted.
+    // The lock, when granted, is let go with messageLock.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        (void)messageLock.tryEnter();
     const juce::XWindowSystemUtilities::ScopedXLock xLock;
     juce::X11Symbols::getInstance()->xSync(display, False);
 }

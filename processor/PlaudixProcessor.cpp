@@ -93,7 +93,11 @@ PlaudixProcessor::~PlaudixProcessor()
 {
     // The export renders with the members below; it has to end before any of them goes.
     stopThread(-1);
-    // An open chooser draws with the look-and-feel, which goes before it.
+    // What the processor opened over no window goes with it, as Cancel answers it (what it opened
+    // over an editor went with the editor): a dialog left open would answer a processor that is
+    // gone, and one left when the host removes the last instance would be deleted by JUCE's
+    // shut-down. An open chooser also draws with the look-and-feel, which goes before it.
+    ownDialogs.closeAll();
     locateChooser.reset();
 }
 

@@ -184,18 +184,22 @@ public:
     // sample decoded into a sound). Set it before loads start and leave it alone while they run.
     std::function<void()> onSampleRead;
     // Runs fn with the dialog seam of the open editor, so that the processor's questions and
-    // messages open over it in its look; with a seam over no window when no editor is open.
+    // messages open over it in its look and close with it; with ownDialogs when no editor is open.
     // Message thread only.
     void withDialogs(const std::function<void(tavir::DialogHost&)>& fn);
     // The "Sample not found" question opens over the editor, and only once the host has put the
     // editor on the screen: asked over nothing (a host restores a project before it opens any
     // editor), it would open on its own, and one click on the host would bury it for good. Until
-    // then it waits, the latest one only, and the editor's window asks it. It is dropped when the
-    // sample it is about has been replaced or found meanwhile. Message thread only.
+    // then it waits, the latest one only, and the editor's window asks it. One question is on the
+    // screen at a time; one that comes meanwhile waits until it is answered. A question is dropped
+    // when the sample it is about has been replaced meanwhile, or loaded once its file is back.
+    // Message thread only.
     bool hasWaitingQuestion() const { return sampleAwaitingQuestion.isNotEmpty(); }
     void askWaitingQuestion();
     // The stored path of the missing sample the waiting question is about; empty when none waits.
     juce::String sampleAwaitingQuestion;
+    // The stored path the question on the screen is about, while whoever shows it holds its answer.
+    std::weak_ptr<const juce::String> questionOnScreen;
 
     //==============================================================================================
     // Preset element, host state, preset files and clipboard
@@ -264,6 +268,9 @@ public:
     tavir::TavirParameterBool* bypassParam = nullptr;
     std::atomic<bool> useGlobalSettings{false};
     std::unique_ptr<juce::FileChooser> locateChooser;
+    // The seam of the dialogs the processor opens while no editor is open, over no window; they
+    // close with the processor. Message thread only.
+    tavir::DialogHost ownDialogs{nullptr, tavir::DialogHost::Results::keepWithoutOwner};
     juce::AudioBuffer<float> monoScratch;
     juce::WavAudioFormat wavFormat;
     // Indexed [row][column]; destroyed last slot first, after the readers.

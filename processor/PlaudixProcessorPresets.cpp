@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace
@@ -136,11 +137,18 @@ void openLocateChooser(PlaudixProcessor& processor, tavir::DialogHost& dialogs,
                           });
 }
 
-// Whether the question about storedPath still has a point: a later state, preset or choice may have
-// replaced the sample while the question waited, or the file may be back.
-bool isStillMissing(const PlaudixProcessor& processor, const juce::String& storedPath)
+// Whether the question about storedPath still has a point. A later state, preset or choice may
+// have replaced the sample while the question waited or stood; or the file may be back where it
+// was (a drive mounted after the project opened), and it is then loaded as the restore would have
+// loaded it had it been there: the label names it and the custom source plays it.
+bool isStillMissing(PlaudixProcessor& processor, const juce::String& storedPath)
 {
-    return processor.getCustomSamplePath() == storedPath && !fileForPath(storedPath).existsAsFile();
+    if (processor.getCustomSamplePath() != storedPath)
+        return false;
+    if (!fileForPath(storedPath).existsAsFile())
+        return true;
+    processor.loadCustomSample();
+    return false;
 }
 
 // Asks whether to locate a missing sample, over the open editor. Message thread. The question
@@ -158,19 +166,28 @@ void askNow(PlaudixProcessor& processor, const juce::String& storedPath)
                                  "\" doesn't exist.\n\nOriginal path: " + storedPath +
                                  "\n\nDo you want to locate it?";
     const juce::WeakReference<PlaudixProcessor> weakProcessor(&processor);
+    // The question stands while whoever shows it holds its answer.
+    const auto standing = std::make_shared<const juce::String>(storedPath);
+    processor.questionOnScreen = standing;
 
     processor.withDialogs(
-        [weakProcessor, storedPath, fileName, message](tavir::DialogHost& dialogs)
+        [weakProcessor, standing, fileName, message](tavir::DialogHost& dialogs)
         {
             dialogs.askOkCancel(juce::MessageBoxIconType::WarningIcon, kSampleNotFoundTitle, message,
-                                [weakProcessor, storedPath, fileName](bool locate)
+                                [weakProcessor, standing, fileName](bool locate)
                                 {
-                                    // Asked again, the editor that opened the question may have
-                                    // closed: the chooser opens where dialogs open now.
-                                    if (auto* asker = weakProcessor.get(); asker != nullptr && locate)
+                                    auto* asker = weakProcessor.get();
+                                    if (asker == nullptr)
+                                        return;
+                                    asker->questionOnScreen.reset();
+                                    // The sample may have been loaded, replaced or found while the
+                                    // question stood; the chooser is for the one still missing.
+                                    if (locate && isStillMissing(*asker, *standing))
                                         asker->withDialogs(
-                                            [asker, storedPath, fileName](tavir::DialogHost& now)
-                                            { openLocateChooser(*asker, now, storedPath, fileName); });
+                                            [asker, standing, fileName](tavir::DialogHost& now)
+                                            { openLocateChooser(*asker, now, *standing, fileName); });
+                                    // A question that came while this one stood.
+                                    asker->askWaitingQuestion();
                                 });
         });
 }
@@ -185,8 +202,11 @@ void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPa
         auto* owner = weakProcessor.get();
         if (owner == nullptr)
             return;
-        // One question at a time waits: this one is about the latest sample.
-        owner->sampleAwaitingQuestion = storedPath;
+        // One question at a time waits: this one is about the latest sample, unless the question
+        // on the screen already asks about it.
+        const auto standing = owner->questionOnScreen.lock();
+        owner->sampleAwaitingQuestion =
+            standing != nullptr && *standing == storedPath ? juce::String() : storedPath;
         owner->askWaitingQuestion();
     };
 
@@ -201,6 +221,9 @@ void askToLocateSample(PlaudixProcessor& processor, const juce::String& storedPa
 void PlaudixProcessor::askWaitingQuestion()
 {
     if (sampleAwaitingQuestion.isEmpty())
+        return;
+    // One question on the screen at a time: the next is asked once the one there is answered.
+    if (!questionOnScreen.expired())
         return;
     // An editor the host has not put on the screen yet is asked again by its window once it is.
     auto* editor = getActiveEditor();
@@ -219,8 +242,7 @@ void PlaudixProcessor::withDialogs(const std::function<void(tavir::DialogHost&)>
         return;
     }
     // Over no window; whoever asks guards its own callbacks against a processor that has gone.
-    tavir::DialogHost dialogs(nullptr, tavir::DialogHost::Results::keepWithoutOwner);
-    fn(dialogs);
+    fn(ownDialogs);
 }
 
 juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)

@@ -1,6 +1,7 @@
 // A preset or project whose custom sample has moved, opened while the editor is on the screen: the
 // "Sample not found" question, the chooser that locates the file and what the user is told about
-// it all open through the window's dialog seam, and the window names the located sample.
+// it all open through the window's dialog seam, the window names the located sample, and they all
+// go with the editor when the host closes it.
 #include "DialogHost.h"
 #include "EditorFixture.h"
 #include "ComponentSearch.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -69,6 +71,24 @@ protected:
         return preset;
     }
 
+    // The question about the preset's sample, over the editor.
+    void askAboutTheMissingSample()
+    {
+        processor->loadPresetFromFile(presetWithMissingSample());
+        ASSERT_TRUE(pumpMessagesUntil([] { return openModal<juce::AlertWindow>() != nullptr; }, 5000));
+    }
+
+    void answerOk()
+    {
+        auto* question = openModal<juce::AlertWindow>();
+        ASSERT_NE(question, nullptr);
+        auto* ok = findButtonWithText(*question, "OK");
+        ASSERT_NE(ok, nullptr);
+        ok->triggerClick();
+        ASSERT_TRUE(
+            pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() != nullptr; }, 5000));
+    }
+
     // Loads the preset with the window's seam replaced and picks file in the locate chooser.
     AnsweringDialogHost& locate(const juce::File& file)
     {
@@ -118,24 +138,79 @@ TEST_F(SampleNotFoundTest, LocatedSampleIsNamedOverTheLoadButton)
     EXPECT_TRUE(pumpMessagesUntil([this] { return sampleLabelOf(window()).getText() == "Lost"; }, 5000))
         << "the label reads \"" << sampleLabelOf(window()).getText() << "\"";
 }
-// The question stays on the screen when the host closes the editor it opened over: the answer given
-// afterwards still opens the chooser.
-TEST_F(SampleNotFoundTest, AnswerGivenAfterTheEditorClosedStillOpensTheChooser)
+
+// A host closes the editor while a dialog stands over it (a person left it unanswered, or the host
+// closes the project): every dialog goes with the editor, answered as Cancel answers it, the
+// processor's own question and chooser included. A dialog left open would answer for a window that
+// has gone, and one still open when the host removes the last instance would be deleted by JUCE's
+// shut-down.
+TEST_F(SampleNotFoundTest, EveryDialogOverTheEditorGoesWithItAnsweredAsCancel)
 {
-    show(1.0, false);
-    processor->loadPresetFromFile(presetWithMissingSample());
-    ASSERT_TRUE(pumpMessagesUntil([] { return openModal<juce::AlertWindow>() != nullptr; }, 5000));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        // The title of the dialog in front once it is open.
+        const char* inFront;
+    };
+    const Case cases[] = {
+        {"the Sample not found question", [this] { askAboutTheMissingSample(); }, "Sample not found"},
+        {"the chooser that locates the sample",
+         [this]
+         {
+             askAboutTheMissingSample();
+             answerOk();
+         },
+         "Locate Lost.wav..."},
+        {"the message that the located file cannot be read",
+         [this]
+         {
+             askAboutTheMissingSample();
+             answerOk();
+             const auto unreadable = folder().getChildFile("Lost.wav");
+             ASSERT_TRUE(unreadable.replaceWithText("not a wave file"));
+             ASSERT_TRUE(chooseInFileChooser(unreadable));
+             ASSERT_TRUE(pumpMessagesUntil([] { return openModal<juce::AlertWindow>() != nullptr; }, 5000));
+         },
+         "Load external WAV file"},
+        {"the Save Preset chooser", [this] { window().savePresetAs(); }, "Save Preset"},
+        {"the export chooser asking whether to overwrite a file",
+         [this]
+         {
+             const auto taken = folder().getChildFile("Taken.wav");
+             ASSERT_TRUE(taken.replaceWithText("an earlier export"));
+             window().exportWavFile();
+             ASSERT_TRUE(typeIntoFileChooser(taken, "Save"));
+             ASSERT_TRUE(pumpMessagesUntil([] { return openModal<juce::AlertWindow>() != nullptr; }, 5000));
+         },
+         "File already exists"},
+    };
 
-    editor.reset();
-    pumpMessagesFor(20);
-    auto* question = openModal<juce::AlertWindow>();
-    ASSERT_NE(question, nullptr) << "the question went with the editor";
-    auto* ok = findButtonWithText(*question, "OK");
-    ASSERT_NE(ok, nullptr);
-    ok->triggerClick();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        show(1.0, false);
+        ASSERT_NO_FATAL_FAILURE(c.open());
+        auto* modal = juce::ModalComponentManager::getInstance();
+        ASSERT_GT(modal->getNumModalComponents(), 0);
+        ASSERT_EQ(modal->getModalComponent(0)->getName(), c.inFront);
 
-    EXPECT_TRUE(pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() != nullptr; }, 5000))
-        << "the answer was dropped";
-    EXPECT_NE(processor->locateChooser, nullptr);
+        editor.reset();
+        EXPECT_EQ(modal->getNumModalComponents(), 0) << "a dialog outlived the editor";
+        EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), 0) << "a window outlived the editor";
+        EXPECT_EQ(processor->locateChooser, nullptr);
+
+        // The answers come as a person's would, a moment later: Cancel opens nothing.
+        pumpMessagesFor(100);
+        EXPECT_EQ(modal->getNumModalComponents(), 0);
+        EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), 0);
+        EXPECT_EQ(processor->locateChooser, nullptr);
+
+        // Whatever a failed case left open, the next case starts without it.
+        processor->locateChooser.reset();
+        while (modal->getNumModalComponents() > 0)
+            modal->getModalComponent(0)->exitModalState(0);
+        pumpMessagesFor(20);
+    }
 }
 } // namespace

@@ -517,11 +517,11 @@ TEST_F(WindowEventsTest, DeleteMovesTheNamedPresetToTheTrashAndDropsAnswersForAC
         EXPECT_TRUE(pumpMessagesUntil(listed, 3000)) << named;
     }
 
-    // The question outlives the window: its answer reaches nothing.
+    // The question goes with the window, answered as Cancel, and that answer reaches nothing.
     presetBoxOf(w).setPreset(kit.getFullPathName(), false, false);
     w.deletePreset();
     editor.reset();
-    ASSERT_TRUE(takeAlert(1).has_value());
+    EXPECT_FALSE(takeAlert(1).has_value());
     EXPECT_TRUE(kit.existsAsFile());
 }
 // The bell shows the feed's records, one entry each, and clears the badge; with no news it shows

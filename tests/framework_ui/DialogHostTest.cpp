@@ -10,7 +10,12 @@
 
 #include <X11/Xproto.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
 
 namespace
 {
@@ -149,6 +154,29 @@ TEST(X11ErrorFilterTest, ErrorOfARequestMadeUnderTheLastScopeNeverReachesTheHost
         XSync(juceDisplay, False);
     }
     EXPECT_EQ(recorded.count, 0);
+}
+
+// A host removing the plug-in's last instance makes JUCE shut down on the host's thread once the
+// plug-in's message loop has stopped, deleting what the plug-in left: a last scope ending then
+// cannot have the message manager's lock, which nothing grants any more.
+TEST(X11ErrorFilterTest, LastScopeEndingOnAnotherThreadAfterTheMessageLoopStoppedReturns)
+{
+    if (testing::UnitTest::GetInstance()->test_to_run_count() > 1)
+        GTEST_SKIP() << "stops JUCE's message loop for good: needs a process of its own";
+    ASSERT_NE(juce::XWindowSystem::getInstance()->getDisplay(), nullptr);
+    auto last = std::make_unique<tavir::X11ErrorFilter::Scope>();
+    ASSERT_TRUE(tavir::X11ErrorFilter::isInstalled());
+    juce::MessageManager::getInstance()->stopDispatchLoop();
+
+    auto ended = std::async(std::launch::async, [&last] { last.reset(); });
+    if (ended.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+    {
+        // The thread cannot be stopped, and the future would wait for it: end here, failed.
+        std::fprintf(stderr, "FAILED: the last scope did not end within 5 s\n");
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    EXPECT_FALSE(tavir::X11ErrorFilter::isInstalled());
 }
 
 //==================================================================================================

@@ -24,3 +24,27 @@ inline std::unique_ptr<juce::XmlElement> presetElementOf(const juce::MemoryBlock
     const juce::MemoryBlock chunk = componentChunk(hostState);
     return juce::AudioProcessor::getXmlFromBinary(chunk.getData(), static_cast<int>(chunk.getSize()));
 }
+
+// The host state with the plug-in's element replaced and everything else kept as it was.
+inline juce::MemoryBlock withPresetElement(const juce::MemoryBlock& hostState,
+                                           const juce::XmlElement& element)
+{
+    const juce::MemoryBlock chunk = componentChunk(hostState);
+    const auto textBytes =
+        static_cast<size_t>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(chunk.getData(), 4)));
+    const size_t tailStart = kWrappingHeaderBytes + textBytes + 1;
+
+    juce::MemoryBlock newChunk;
+    juce::AudioProcessor::copyXmlToBinary(element, newChunk);
+    newChunk.append(juce::addBytesToPointer(chunk.getData(), tailStart), chunk.getSize() - tailStart);
+
+    auto head =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    auto* component = head->getChildByName("IComponent");
+    component->deleteAllTextElements();
+    component->addTextElement(newChunk.toBase64Encoding());
+
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary(*head, result);
+    return result;
+}

@@ -1,5 +1,6 @@
 #include "DialogHost.h"
 #include "FileChooserAnswers.h"
+#include "WindowParts.h"
 #include "PresetTestFixture.h"
 
 #include <functional>
@@ -411,7 +412,21 @@ protected:
 
     void restore(const juce::MemoryBlock& state) { restoreState(*processor, state); }
 
+    // The samples of the tables below: one that is there, and two in a folder that has gone.
+    void writeFoundSample() { ASSERT_TRUE(writeBurstWav(found, 500, 4410)); }
+    // What may happen to the sample while its question waits or stands.
+    void userLoadsFound() { EXPECT_TRUE(processor->setCustomSample(found.getFullPathName()).wasOk()); }
+    void restoreNaming(const juce::File& sample) { restore(stateNamingSample(sample.getFullPathName())); }
+    void putLostBack()
+    {
+        ASSERT_TRUE(lost.getParentDirectory().createDirectory());
+        ASSERT_TRUE(writeBurstWav(lost, 500, 4410));
+    }
+
     juce::File customFolder;
+    const juce::File found = scratchFile("Found.wav");
+    const juce::File lost = scratchFile("Away").getChildFile("Lost.wav");
+    const juce::File other = scratchFile("Away").getChildFile("Other.wav");
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
@@ -512,18 +527,39 @@ TEST_F(MissingSampleTest, LocatedFileThatCannotBeReadIsReportedWithTheReason)
               "Load external WAV file. Error loading the file!\n\"Lost.wav\" cannot be read as a WAV file");
 }
 
+// The question goes with the editor it stands over; its answer, Cancel, comes a moment later, when
+// the processor may be gone too.
 TEST_F(MissingSampleTest, AnswerAfterTheProcessorIsGoneDoesNothing)
 {
     showEditor();
     processor->loadPresetFromFile(writePreset(scratchFile("lost.mvp"), "/gone/away/Lost.wav", 0.2f));
-    auto* question = topAlertWindow();
-    ASSERT_NE(question, nullptr);
+    ASSERT_NE(topAlertWindow(), nullptr);
 
     editor.reset();
     processor.reset();
-    clickButton(*question, "OK");
+    EXPECT_EQ(numModalComponents(), 0) << "the question went with the editor";
     pumpMessages();
     EXPECT_EQ(numModalComponents(), 0) << "no chooser is opened for a processor that is gone";
+}
+
+// With no editor open, the processor's dialogs open over no window (the report of an export that
+// failed after the editor closed, say); they close with the processor.
+TEST_F(MissingSampleTest, DialogsOpenedWithNoEditorCloseWithTheProcessor)
+{
+    processor->withDialogs(
+        [this](tavir::DialogHost& dialogs)
+        {
+            dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Export failed",
+                                "The clap could not be written.");
+            dialogs.launchChooser(processor->locateChooser,
+                                  {"Locate Lost.wav...", {}, "*.wav", juce::FileBrowserComponent::openMode},
+                                  [](const juce::FileChooser&) {});
+        });
+    ASSERT_EQ(numModalComponents(), 2);
+
+    processor.reset();
+    EXPECT_EQ(numModalComponents(), 0);
+    EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), 0);
 }
 
 TEST_F(MissingSampleTest, StateRestoredOnAHostThreadAsksOnTheMessageThread)
@@ -560,36 +596,47 @@ TEST_F(MissingSampleTest, WithNoEditorOnTheScreenTheQuestionWaitsForOne)
 }
 
 // One question waits, about the sample the processor has now: what happened to the sample before
-// an editor was shown decides whether, and about what, it asks.
+// an editor was shown decides whether, and about what, it asks, and what the custom source plays.
 TEST_F(MissingSampleTest, WaitingQuestionIsAboutTheLatestSampleOrNone)
 {
-    const auto found = scratchFile("Found.wav");
-    ASSERT_TRUE(writeBurstWav(found, 500, 4410));
+    ASSERT_NO_FATAL_FAILURE(writeFoundSample());
     struct Case
     {
         const char* name;
         std::function<void()> meanwhile;
         std::string expected;
+        // What the editor shows over the load button, and how many positions the custom source plays.
+        const char* label;
+        int customSounds;
     };
     const Case cases[] = {
-        {"nothing", [] {}, questionAbout("/gone/away/Lost.wav")},
-        {"a later state naming another missing sample",
-         [this] { restore(stateNamingSample("/gone/away/Other.wav")); },
-         questionAbout("/gone/away/Other.wav")},
+        {"nothing", [] {}, questionAbout(lost.getFullPathName()), "", 0},
+        {"a later state naming another missing sample", [this] { restoreNaming(other); },
+         questionAbout(other.getFullPathName()), "", 0},
         {"a later state whose sample is there",
-         [this, &found] { restore(stateNamingSample(found.getFullPathName())); },
-         {}},
+         [this] { restoreNaming(found); },
+         {},
+         "Found",
+         PlaudixProcessor::kNumPositions},
         {"a sample loaded by the user",
-         [this, &found] { EXPECT_TRUE(processor->setCustomSample(found.getFullPathName()).wasOk()); },
-         {}},
-        {"the sample unloaded", [this] { processor->clearCustomSample(); }, {}},
+         [this] { userLoadsFound(); },
+         {},
+         "Found",
+         PlaudixProcessor::kNumPositions},
+        {"the sample unloaded", [this] { processor->clearCustomSample(); }, {}, "", 0},
+        {"the file back at its stored path",
+         [this] { putLostBack(); },
+         {},
+         "Lost",
+         PlaudixProcessor::kNumPositions},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        lost.deleteFile();
         processor = createProcessor();
-        restore(stateNamingSample("/gone/away/Lost.wav"));
+        restoreNaming(lost);
         pumpMessages();
         c.meanwhile();
         pumpMessages();
@@ -597,6 +644,62 @@ TEST_F(MissingSampleTest, WaitingQuestionIsAboutTheLatestSampleOrNone)
         showEditor();
         plaudix::test::pumpMessagesFor(300);
         EXPECT_EQ(openQuestions(), c.expected);
+        EXPECT_EQ(plaudix::test::sampleLabelOf(*editor).getText(), c.label);
+        EXPECT_EQ(customSoundCount(*processor), c.customSounds);
+        dismissModalWindows(0);
+        editor.reset();
+    }
+}
+
+// OK answers for the sample in place when it is given: one loaded, replaced or back while the
+// question stood needs no chooser, and a question that came meanwhile waits for the answer, so
+// that one question is on the screen at a time.
+TEST_F(MissingSampleTest, OkLocatesOnlyTheSampleStillMissingAndQuestionsComeOneAtATime)
+{
+    ASSERT_NO_FATAL_FAILURE(writeFoundSample());
+    struct Case
+    {
+        const char* name;
+        std::function<void()> meanwhile;
+        bool chooserOpens;
+        std::string questionAfterwards;
+        int customSounds;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, true, {}, 0},
+        {"a sample loaded by the user",
+         [this] { userLoadsFound(); },
+         false,
+         {},
+         PlaudixProcessor::kNumPositions},
+        {"a later state naming another missing sample", [this] { restoreNaming(other); }, false,
+         questionAbout(other.getFullPathName()), 0},
+        {"the file back at its stored path",
+         [this] { putLostBack(); },
+         false,
+         {},
+         PlaudixProcessor::kNumPositions},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        lost.deleteFile();
+        processor = createProcessor();
+        showEditor();
+        restoreNaming(lost);
+        pumpMessages();
+        ASSERT_EQ(openQuestions(), questionAbout(lost.getFullPathName()));
+
+        c.meanwhile();
+        pumpMessages();
+        EXPECT_EQ(openQuestions(), questionAbout(lost.getFullPathName())) << "one question at a time";
+
+        clickButton(*topAlertWindow(), "OK");
+        pumpMessages();
+        EXPECT_EQ(processor->locateChooser != nullptr, c.chooserOpens);
+        EXPECT_EQ(openQuestions(), c.questionAfterwards);
+        EXPECT_EQ(customSoundCount(*processor), c.customSounds);
         dismissModalWindows(0);
         editor.reset();
     }
