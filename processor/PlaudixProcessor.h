@@ -314,13 +314,26 @@ public:
     ExportFinished exportFinished;
     // Guards the sample readers and sounds and the export's target, and is held by every writer of
     // the custom sample's path. Held by a running export for its whole render and by every other
-    // writer of the engine (preset and sample changes, prepareToPlay, releaseResources), which would
-    // otherwise re-rate, reset or swap what the export renders with. Taken before the callback lock
-    // and never by the audio thread; sample loads read and decode their files before they take it.
+    // writer of the engine (prepareToPlay, releaseResources, the sample loads for their swap, and a
+    // restore or preset step for the whole of its path, options, sample and parameter values), so
+    // that none of them runs between another's steps and an export renders one state whole. Taken
+    // before any suspension (the audio plays on while a writer waits for an export), before
+    // stateLock and the callback lock, and never by the audio thread; sample loads read and decode
+    // their files before they take it.
     mutable juce::CriticalSection sampleAndExportLock;
-    // Guards the custom sample's path and folder for readers that must not wait for an export:
-    // saving the host's state, the window's label. Held only to copy a string.
+    // Held by a restore or preset step while it applies a state (inside sampleAndExportLock), and by
+    // every save of one (the host's state, a preset file, the clipboard) while it reads it: a save
+    // sees the state before a restore whole or after it whole. The export never holds it, so a
+    // host's save does not wait for a render; nor is it held while the host is told of anything.
+    mutable juce::CriticalSection stateLock;
+    // Guards the custom sample's path and folder, for readers that must not wait for an export or a
+    // restore: the window's label, the export chooser's folder. Held only to copy a string.
     mutable juce::CriticalSection samplePathLock;
+    // Restores and preset steps one at a time, each from the read of its sample to its last word to
+    // the host, so that a second one waits for the first to end and then replaces its state whole.
+    // The only lock held while the host is told of a restore's values: nothing that a host does
+    // from there (save the state, read a value) takes it.
+    juce::CriticalSection restoreLock;
     tavir::AudioBufferHelper bufferHelper;
 
 private:
@@ -351,6 +364,11 @@ private:
                     juce::Array<juce::SynthesiserSound::Ptr>& replaced);
     // With sampleAndExportLock held.
     void setCustomSamplePath(const juce::String& path);
+    // The body of setPresetXML. alongWithTheValues, when given, runs under stateLock just before
+    // the values are applied, and also when the element is no preset: what it sets (the preset's
+    // name, the locks) is then saved only together with the state it came with.
+    void applyPresetElement(const juce::XmlElement* element, bool fromPresetFile,
+                            const std::function<void()>& alongWithTheValues);
     void applySuspensionCount();
     void createParameters();
     // The note options of the plug-in store as last loaded.

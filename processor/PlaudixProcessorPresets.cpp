@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -247,7 +248,9 @@ void PlaudixProcessor::withDialogs(const std::function<void(tavir::DialogHost&)>
 
 juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)
 {
-    // Under the path's own lock: a host's save never waits for an export's render.
+    // The state lock, not the export's: a save never waits for an export's render, and never finds a
+    // restore half applied.
+    const juce::ScopedLock state(stateLock);
     const juce::String samplePath = getCustomSamplePath();
     const juce::ScopedLock lock(getCallbackLock());
 
@@ -275,36 +278,61 @@ juce::XmlElement PlaudixProcessor::getPresetXML(const juce::File& relativeTo)
 
 void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFile)
 {
-    // Compared without hasTagName, which accepts a case-only difference but asserts on it.
-    if (element == nullptr || !element->getTagName().equalsIgnoreCase(presetTagName(globalSettings)))
-        return;
+    applyPresetElement(element, fromPresetFile, nullptr);
+}
 
-    // The sample is found, read and decoded before anything is locked or suspended: the host goes
-    // on playing the old sounds meanwhile, and only their swap below keeps the audio thread out.
-    juce::String samplePath = element->getStringAttribute(kWaveFileKey, {});
+void PlaudixProcessor::applyPresetElement(const juce::XmlElement* element, bool fromPresetFile,
+                                          const std::function<void()>& alongWithTheValues)
+{
     juce::String sampleToLocate;
-    if (samplePath.isNotEmpty() && !fileForPath(samplePath).existsAsFile())
     {
-        const juce::String moved = getCustomSamplesFolder() + "/" + fileNameOfStoredPath(samplePath);
-        if (fileForPath(moved).existsAsFile())
-            samplePath = moved;
-        else
-            sampleToLocate = samplePath;
-    }
-    CustomSampleLoad sample;
-    if (samplePath.isNotEmpty())
-        sample = readCustomSample(samplePath, false);
+        // Whole restores and preset steps one after the other, each until the host has heard the
+        // last of it: a second one waits, and then replaces the first's state whole.
+        const juce::ScopedLock oneAtATime(restoreLock);
 
-    {
-        // The audio thread stays out until everything below has been applied; the suspension
-        // waits for a block in progress, so nothing here needs the callback lock but the swap of
-        // the sounds.
-        const ScopedSuspension suspension(*this);
-        const juce::StringArray locked = getLockedParameters();
+        // Compared without hasTagName, which accepts a case-only difference but asserts on it.
+        if (element == nullptr || !element->getTagName().equalsIgnoreCase(presetTagName(globalSettings)))
         {
-            const juce::ScopedLock sampleState(sampleAndExportLock);
-            releaseResources();
+            if (alongWithTheValues)
+            {
+                const juce::ScopedLock state(stateLock);
+                alongWithTheValues();
+            }
+            return;
+        }
 
+        // The sample is found, read and decoded before any other lock is taken or the audio
+        // suspended: the host goes on playing the old sounds meanwhile, and only their swap below
+        // keeps the audio thread out.
+        juce::String samplePath = element->getStringAttribute(kWaveFileKey, {});
+        if (samplePath.isNotEmpty() && !fileForPath(samplePath).existsAsFile())
+        {
+            const juce::String moved = getCustomSamplesFolder() + "/" + fileNameOfStoredPath(samplePath);
+            if (fileForPath(moved).existsAsFile())
+                samplePath = moved;
+            else
+                sampleToLocate = samplePath;
+        }
+        CustomSampleLoad sample;
+        if (samplePath.isNotEmpty())
+            sample = readCustomSample(samplePath, false);
+
+        std::vector<std::pair<juce::AudioProcessorParameter*, float>> applied;
+        {
+            // The export's lock before the suspension: a restore that meets an export waits for it
+            // while the audio still plays. Under it and the state lock, no export, prepareToPlay,
+            // save or other restore runs between the new sample and the new values; the suspension
+            // keeps the audio thread out until all of it is in, so nothing here needs the callback
+            // lock but the swap of the sounds.
+            const juce::ScopedLock engine(sampleAndExportLock);
+            const ScopedSuspension suspension(*this);
+            const juce::ScopedLock state(stateLock);
+
+            if (alongWithTheValues)
+                alongWithTheValues();
+            const juce::StringArray locked = getLockedParameters();
+
+            releaseResources();
             setCustomSamplePath(samplePath);
 
             if (!useGlobalSettings.load())
@@ -321,28 +349,38 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
                 installCustomSample(std::move(sample));
             else
                 clearCustomSample();
+
+            for (auto* parameter : getParameters())
+            {
+                if (parameter == nullptr)
+                    continue;
+
+                const juce::String key = attributeKey(*parameter);
+                if (fromPresetFile &&
+                    (key == kBypassKey || locked.contains(parameter->getName(kParameterNameLength))))
+                    continue;
+
+                const float defaultValue = parameter->getDefaultValue();
+                const double stored = element->getDoubleAttribute(key, defaultValue);
+                // Checked in double, before the narrowing: past the largest float it would become
+                // infinite.
+                const bool usable =
+                    !std::isnan(stored) && std::abs(stored) <= std::numeric_limits<float>::max();
+                const float value = usable ? static_cast<float>(stored) : defaultValue;
+
+                // The change callback drives the engine; the host hears of it below.
+                parameter->setValue(value);
+                applied.emplace_back(parameter, value);
+            }
         }
 
-        // With no lock of the plug-in held: the host hears of each change at once and may call
-        // back in (save the state, read a value) from its performEdit.
-        for (auto* parameter : getParameters())
+        // What setValueNotifyingHost would have told, in the same order, with no lock of the
+        // plug-in held but the restores' own: the host may call back in (save the state, read a
+        // value) from its performEdit, and sees the new state whole.
+        for (const auto& [parameter, value] : applied)
         {
-            if (parameter == nullptr)
-                continue;
-
-            const juce::String key = attributeKey(*parameter);
-            if (fromPresetFile &&
-                (key == kBypassKey || locked.contains(parameter->getName(kParameterNameLength))))
-                continue;
-
-            const float defaultValue = parameter->getDefaultValue();
-            const double stored = element->getDoubleAttribute(key, defaultValue);
-            // Checked in double, before the narrowing: past the largest float it would become infinite.
-            const bool usable = !std::isnan(stored) && std::abs(stored) <= std::numeric_limits<float>::max();
-            const float value = usable ? static_cast<float>(stored) : defaultValue;
-
             parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost(value);
+            parameter->sendValueChangedMessageToListeners(value);
             parameter->endChangeGesture();
         }
     }
@@ -354,13 +392,17 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
 
 void PlaudixProcessor::getStateInformation(juce::MemoryBlock& destination)
 {
-    juce::XmlElement element = getPresetXML({});
+    const juce::XmlElement element = [this]
     {
+        // The preset's name and locks with the values they came with.
+        const juce::ScopedLock state(stateLock);
+        juce::XmlElement withName = getPresetXML({});
         const juce::ScopedLock lock(presetStateLock);
-        element.setAttribute(kPresetNameKey, presetName);
-        element.setAttribute(kParameterLockKey, lockedParametersText);
-        element.setAttribute(kRandomLockKey, randomLockText);
-    }
+        withName.setAttribute(kPresetNameKey, presetName);
+        withName.setAttribute(kParameterLockKey, lockedParametersText);
+        withName.setAttribute(kRandomLockKey, randomLockText);
+        return withName;
+    }();
     copyXmlToBinary(element, destination);
 }
 
@@ -390,16 +432,18 @@ void PlaudixProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (!element->getTagName().equalsIgnoreCase(presetTagName(globalSettings)))
         return;
 
-    {
-        const juce::ScopedLock lock(presetStateLock);
-        presetName = element->getStringAttribute(kPresetNameKey, {});
-        lockedParametersText = element->getStringAttribute(kParameterLockKey, {});
-        lockedParameters.clear();
-        lockedParameters.addTokens(lockedParametersText, kLockSeparator, "");
-        lockedParametersVersion.fetch_add(1, std::memory_order_relaxed);
-    }
-
-    setPresetXML(element.get(), false);
+    // The preset's name and the locks change together with the values, so that no save pairs them
+    // with the state of before.
+    applyPresetElement(element.get(), false,
+                       [this, &element]
+                       {
+                           const juce::ScopedLock lock(presetStateLock);
+                           presetName = element->getStringAttribute(kPresetNameKey, {});
+                           lockedParametersText = element->getStringAttribute(kParameterLockKey, {});
+                           lockedParameters.clear();
+                           lockedParameters.addTokens(lockedParametersText, kLockSeparator, "");
+                           lockedParametersVersion.fetch_add(1, std::memory_order_relaxed);
+                       });
 }
 
 juce::Result PlaudixProcessor::savePresetToFile(const juce::File& file)
@@ -415,14 +459,14 @@ juce::Result PlaudixProcessor::savePresetToFile(const juce::File& file)
 
 void PlaudixProcessor::loadPresetFromFile(const juce::File& file)
 {
-    setPresetName(file.getFullPathName());
+    std::unique_ptr<juce::XmlElement> element;
+    if (file.existsAsFile() && file.getSize() >= 1 && file.getSize() <= kMaxPresetFileBytes &&
+        headContains(file, kLoadMarker))
+        element = parsePresetText(file.loadFileAsString());
 
-    if (!file.existsAsFile() || file.getSize() < 1 || file.getSize() > kMaxPresetFileBytes ||
-        !headContains(file, kLoadMarker))
-        return;
-
-    const std::unique_ptr<juce::XmlElement> element = parsePresetText(file.loadFileAsString());
-    setPresetXML(element.get(), true);
+    // The file becomes the current preset whatever it holds, together with the values it brings.
+    const juce::String name = file.getFullPathName();
+    applyPresetElement(element.get(), true, [this, &name] { setPresetName(name); });
 }
 
 void PlaudixProcessor::loadInitPreset()

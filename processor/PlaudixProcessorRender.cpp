@@ -51,8 +51,9 @@ void PlaudixProcessor::prepareScratchBuffers(int numSamples)
 void PlaudixProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
 {
     // A host may prepare again while an export renders with the same synthesisers, filter and
-    // reverb: it waits for the export (a few milliseconds), and the audio thread stays out until
-    // every suspension, this one included, has ended.
+    // reverb, or while a restore applies its sample and values: it waits for either (a few
+    // milliseconds), so that it re-applies the values of one state whole, and the audio thread
+    // stays out until every suspension, this one included, has ended.
     const juce::ScopedLock engine(sampleAndExportLock);
     const ScopedSuspension suspension(*this);
 

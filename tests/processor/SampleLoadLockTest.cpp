@@ -2,9 +2,14 @@
 // and decoded before the callback lock is taken, and the lock is held only to swap the sounds in.
 #include "PresetTestFixture.h"
 
+#include "PlaudixParameterLaws.h"
+
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <future>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -14,6 +19,8 @@ namespace
 {
 constexpr double kRate = 44100.0;
 constexpr int kBlock = 256;
+// Far longer than any step here takes; only a thread that waits for another never gets there.
+constexpr int kHangBoundMs = 10000;
 
 class SampleLoadLockTest : public PresetTest
 {
@@ -44,6 +51,17 @@ protected:
         return plaudix::test::writeDecayingToneWav(scratchFile(name), static_cast<int>(6.0 * kRate), kRate,
                                                    2);
     }
+
+    // The host's side of the parameters: told of each value the plug-in sets, on the setting thread.
+    struct HostListener : juce::AudioProcessorListener
+    {
+        std::function<void(int)> onEdit;
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+        {
+            onEdit(index);
+        }
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
 };
 
 TEST_F(SampleLoadLockTest, PickingRestoringAndSteppingPresetsReadNoSampleUnderTheCallbackLock)
@@ -117,8 +135,9 @@ TEST_F(SampleLoadLockTest, PickingRestoringAndSteppingPresetsReadNoSampleUnderTh
 }
 
 // A restore and a preset step tell the host of each value they set while the plug-in holds none of
-// its locks, in the parameters' order: the host's audio thread does not wait for the host's own
-// performEdit, and a host that saves its state from there finds nothing held.
+// its locks but the one that keeps restores apart, in the parameters' order: the host's audio
+// thread does not wait for the host's own performEdit, and a host that saves its state from there
+// finds nothing held.
 TEST_F(SampleLoadLockTest, RestoringAndSteppingPresetsTellTheHostWithNoLockOfThePlugInHeld)
 {
     const auto sample = sixSecondStereoWav("six.wav");
@@ -128,19 +147,12 @@ TEST_F(SampleLoadLockTest, RestoringAndSteppingPresetsTellTheHostWithNoLockOfThe
     const auto preset = scratchFile("six.mvp");
     ASSERT_TRUE(processor->savePresetToFile(preset).wasOk());
 
-    struct Host : juce::AudioProcessorListener
-    {
-        std::function<void(int)> onEdit;
-        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
-        {
-            onEdit(index);
-        }
-        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    } host;
+    HostListener host;
     std::vector<int> edited;
     int editsUnderALock = 0;
-    const juce::CriticalSection* const pluginLocks[] = {
-        &processor->getCallbackLock(), &processor->sampleAndExportLock, &processor->samplePathLock};
+    const juce::CriticalSection* const pluginLocks[] = {&processor->getCallbackLock(),
+                                                        &processor->sampleAndExportLock,
+                                                        &processor->stateLock, &processor->samplePathLock};
     host.onEdit = [&](int index)
     {
         edited.push_back(index);
@@ -173,6 +185,167 @@ TEST_F(SampleLoadLockTest, RestoringAndSteppingPresetsTellTheHostWithNoLockOfThe
         EXPECT_EQ(processor->getCustomSamplePath(), sample.getFullPathName());
     }
     processor->juce::AudioProcessor::removeListener(&host);
+}
+
+// What another writer of the engine found of the state: the custom sample's path and the values of
+// "Decay" and "Gain", each as far as that writer shows it.
+struct SeenState
+{
+    juce::String sample;
+    std::optional<float> decay;
+    std::optional<float> gain;
+};
+
+bool isWhole(const SeenState& seen, const SeenState& state)
+{
+    const auto matches = [](std::optional<float> value, std::optional<float> whole)
+    { return !value.has_value() || std::abs(*value - *whole) < 1.0e-3f; };
+    return seen.sample == state.sample && matches(seen.decay, state.decay) && matches(seen.gain, state.gain);
+}
+
+std::string describe(const SeenState& seen)
+{
+    const auto value = [](std::optional<float> v) { return v ? juce::String(*v, 3) : juce::String("-"); };
+    return ("sample \"" + seen.sample + "\", Decay " + value(seen.decay) + ", Gain " + value(seen.gain))
+        .toStdString();
+}
+
+SeenState stateOf(PlaudixProcessor& processor)
+{
+    return {processor.getCustomSamplePath(), valueOf(processor, "Decay"), valueOf(processor, "Gain")};
+}
+
+// A restore is one step for every other writer of the engine: an export, a preset step, the host's
+// prepareToPlay and the host's save, each started on its own thread at the restore's first word to
+// the host, see the state before the restore whole or the restored one whole, never the new sample
+// with the old values. Each is waited for there, so that it runs at that point, unless it may wait
+// for the restore to end (a second restore or preset step must) and the restore has nothing left
+// to set.
+TEST_F(SampleLoadLockTest, WritersStartedInsideARestoreSeeTheOldStateOrTheNewWhole)
+{
+    const auto newSample = plaudix::test::writeDecayingToneWav(scratchFile("new.wav"), 4410, kRate, 1);
+    const auto exportTarget = scratchFile("inside.wav");
+    const auto oldPreset = scratchFile("old.mvp");
+
+    // The old state has no sample, Decay 0 and unity gain; the new one a sample, Decay 1 and a
+    // quarter of the gain. An export lasts one second plus Decay, and plays only the sample. The new
+    // state locks "Tone Freq", the first value the host hears of: a preset step leaves it alone, so
+    // the listener lock that JUCE holds while the host hears of it does not hold the step back.
+    const SeenState oldState{{}, 0.0f, 0.71f};
+    const SeenState newState{newSample.getFullPathName(), 1.0f, 0.355f};
+    juce::MemoryBlock savedOld, savedNew;
+    processor->clearCustomSample();
+    setValue(*processor, "Source", 0.0f);
+    setValue(*processor, "Decay", *oldState.decay);
+    setValue(*processor, "Gain", *oldState.gain);
+    processor->getStateInformation(savedOld);
+    ASSERT_TRUE(processor->savePresetToFile(oldPreset).wasOk());
+    ASSERT_TRUE(processor->setCustomSample(newState.sample));
+    setValue(*processor, "Decay", *newState.decay);
+    setValue(*processor, "Gain", *newState.gain);
+    processor->setLockedParameters({"Tone Freq"});
+    processor->getStateInformation(savedNew);
+
+    using Finish = std::function<SeenState()>;
+    const auto waitedFor = [](auto&& work)
+    {
+        auto done = std::async(std::launch::async, std::forward<decltype(work)>(work)).share();
+        done.wait_for(std::chrono::milliseconds(kHangBoundMs));
+        return Finish([done] { return done.get(); });
+    };
+    const struct
+    {
+        const char* writer;
+        std::function<Finish(PlaudixProcessor&)> startInside;
+    } writers[] = {
+        {"an export",
+         [&](PlaudixProcessor& restored)
+         {
+             return waitedFor(
+                 [&restored, &exportTarget, &newState]
+                 {
+                     EXPECT_TRUE(restored.startExport(exportTarget, {}));
+                     restored.waitForThreadToExit(-1);
+                     const auto audio = plaudix::test::readWavFile(exportTarget);
+                     const bool sounds =
+                         audio.getNumSamples() > 0 && audio.getMagnitude(0, audio.getNumSamples()) > 1.0e-4f;
+                     return SeenState{sounds ? newState.sample : juce::String(),
+                                      static_cast<float>(audio.getNumSamples() / kRate - 1.0), std::nullopt};
+                 });
+         }},
+        {"a preset step on another thread",
+         [&](PlaudixProcessor& restored)
+         {
+             auto done =
+                 std::async(std::launch::async, [&] { restored.loadPresetFromFile(oldPreset); }).share();
+             // Run through while the restore still has values to set, it would leave the two mixed.
+             if (!isWhole(stateOf(restored), newState))
+                 done.wait_for(std::chrono::milliseconds(kHangBoundMs));
+             return Finish(
+                 [done, &restored]
+                 {
+                     done.wait();
+                     return stateOf(restored);
+                 });
+         }},
+        {"prepareToPlay on another thread",
+         [&](PlaudixProcessor& restored)
+         {
+             return waitedFor(
+                 [&restored]
+                 {
+                     // It puts the output gain at once where the Gain it finds says, beside
+                     // the sample in place.
+                     restored.prepareToPlay(48000.0, kBlock);
+                     return SeenState{
+                         restored.getCustomSamplePath(), std::nullopt,
+                         PlaudixParameterLaws::outputGainPosition(restored.gainSmoother.getCurrentValue())};
+                 });
+         }},
+        {"a save on another thread",
+         [&](PlaudixProcessor& restored)
+         {
+             return waitedFor(
+                 [&restored]
+                 {
+                     juce::MemoryBlock saved;
+                     restored.getStateInformation(saved);
+                     const auto element = juce::AudioProcessor::getXmlFromBinary(
+                         saved.getData(), static_cast<int>(saved.getSize()));
+                     if (element == nullptr)
+                         return SeenState{"(no state)", std::nullopt, std::nullopt};
+                     return SeenState{element->getStringAttribute("WaveFile"),
+                                      static_cast<float>(element->getDoubleAttribute("Decay")),
+                                      static_cast<float>(element->getDoubleAttribute("Gain"))};
+                 });
+         }},
+    };
+
+    for (const auto& writer : writers)
+    {
+        SCOPED_TRACE(writer.writer);
+        const auto restored = createProcessor();
+        restored->prepareToPlay(kRate, kBlock);
+        restoreState(*restored, savedOld);
+
+        HostListener host;
+        std::atomic<bool> started{false};
+        Finish finish;
+        host.onEdit = [&](int)
+        {
+            if (!started.exchange(true))
+                finish = writer.startInside(*restored);
+        };
+        restored->juce::AudioProcessor::addListener(&host);
+        restoreState(*restored, savedNew);
+        ASSERT_TRUE(finish) << "the host was told of nothing";
+        const SeenState seen = finish();
+        const SeenState end = stateOf(*restored);
+        restored->juce::AudioProcessor::removeListener(&host);
+
+        EXPECT_TRUE(isWhole(seen, oldState) || isWhole(seen, newState)) << "saw " << describe(seen);
+        EXPECT_TRUE(isWhole(end, oldState) || isWhole(end, newState)) << "ended with " << describe(end);
+    }
 }
 
 // The nine positions of the custom column play one sound: the file is read once per load, and

@@ -57,6 +57,19 @@ std::unique_ptr<juce::AudioFormatReader> makeWavReader(const std::vector<float>&
     return makeWavReader(signal_helpers::toBuffer({mono}), sampleRate);
 }
 
+juce::AudioBuffer<float> readWavFile(const juce::File& file)
+{
+    juce::WavAudioFormat format;
+    const std::unique_ptr<juce::AudioFormatReader> reader(
+        format.createReaderFor(new juce::FileInputStream(file), true));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> audio(static_cast<int>(reader->numChannels),
+                                   static_cast<int>(reader->lengthInSamples));
+    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
 juce::AudioBuffer<float> decayingTone(int frames, double sampleRate, int channels)
 {
     juce::AudioBuffer<float> audio(channels, frames);

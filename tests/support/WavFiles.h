@@ -23,6 +23,9 @@ std::unique_ptr<juce::AudioFormatReader> makeWavReader(const juce::AudioBuffer<f
                                                        double sampleRate, int bitsPerSample = 32);
 std::unique_ptr<juce::AudioFormatReader> makeWavReader(const std::vector<float>& mono, double sampleRate);
 
+// The audio of a WAV file; no samples when it cannot be read.
+juce::AudioBuffer<float> readWavFile(const juce::File& file);
+
 // A clap-like burst: a 1 kHz tone at 0.8 that starts at full level on its first sample and decays
 // by 20 per second (e^-20t), the same on every channel.
 juce::AudioBuffer<float> decayingTone(int frames, double sampleRate, int channels = 1);
