@@ -97,6 +97,12 @@ private:
     RenderEnd renderSamples(const ClapSound& sound, juce::AudioBuffer<float>& outputBuffer, int startSample,
                             int numSamples);
     void endNote();
+    // Every way the voice frees itself ends here.
+    void freeVoice();
+
+    // Set from the moment the voice is freed (and when built) until its next note starts: JUCE
+    // marks a voice busy before it calls startNote, which must still tell a free voice apart.
+    bool freedSinceLastNote = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ClapVoice)
 };
