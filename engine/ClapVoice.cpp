@@ -154,6 +154,12 @@ void ClapVoice::endNote()
     freeVoice();
 }
 
+void ClapVoice::stopAtOnce()
+{
+    if (isVoiceActive())
+        endNote();
+}
+
 void ClapVoice::freeVoice()
 {
     clearCurrentNote();

@@ -37,6 +37,10 @@ public:
     void renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     void setCurrentPlaybackSampleRate(double newRate) override;
 
+    // Ends the note at once, without the tail-off of a stop or the fade of a hard stop: for a host
+    // that resets the plug-in, after which nothing of before may sound. Not while the voice renders.
+    void stopAtOnce();
+
     // True when rendering the voice, until a note or another MIDI event reaches it, would neither
     // add to the output nor change its state: it plays nothing, or its envelope rests at silence
     // and nothing is left to end the note at the end of a block. Audio thread only.

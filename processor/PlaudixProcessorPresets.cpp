@@ -281,7 +281,8 @@ void PlaudixProcessor::setPresetXML(juce::XmlElement* element, bool fromPresetFi
         const juce::StringArray locked = getLockedParameters();
         {
             const juce::ScopedLock sampleState(sampleAndExportLock);
-            releaseResources();
+            // What the host's release clears, but claps that sound go on with the new settings.
+            clearTails();
 
             setCustomSamplePath(samplePath);
 

@@ -2,6 +2,7 @@
 #include "SignalChecks.h"
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -105,6 +106,32 @@ TEST_F(ProcessorBehaviourTest, CommonRatesAndBlockSizesGiveFiniteAudibleOutput)
             EXPECT_EQ(SignalChecks::countNonFinite(output), 0);
             EXPECT_GT(SignalChecks::peak(output), audiblePeak);
         }
+}
+
+// Hosts reset the plug-in between renders (JUCE's host stops processing, deactivates and activates
+// the component) and release and prepare it again on a change of rate or block size.
+TEST_F(ProcessorBehaviourTest, ClapsSoundingWhenTheHostResetsDoNotPlayOn)
+{
+    struct Case
+    {
+        const char* hostCall;
+        std::function<void()> reset;
+    };
+    const Case cases[] = {
+        {"reset", [this] { plugin->getInstance().reset(); }},
+        {"releaseResources and prepareToPlay", [this] { plugin->prepare(sampleRate, blockSize); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.hostCall);
+        plugin->prepare(sampleRate, blockSize);
+        ASSERT_GT(SignalChecks::peak(plugin->render(blocksFor(0.02, sampleRate, blockSize), noteOnAt(0))),
+                  audiblePeak);
+        c.reset();
+        const float peak = SignalChecks::peak(plugin->render(blocksFor(0.25, sampleRate, blockSize)));
+        std::cout << c.hostCall << " 20 ms into a clap: peak of the next 250 ms " << peak << std::endl;
+        EXPECT_LT(peak, silentPeak);
+    }
 }
 
 // A clap every half second, "Tone Gain" moved between two of them. The built-in family steps
