@@ -126,6 +126,14 @@ void BiquadFilter::advanceRamps()
     calculateCoefficients();
 }
 
+void BiquadFilter::finishRampsAtNextStep()
+{
+    // One step left lands a ramp exactly on its target, whichever target is current then.
+    for (auto* ramp : {&frequencyRamp, &qRamp, &gainRamp})
+        if (ramp->remaining.load(relaxed) > 1)
+            ramp->remaining.store(1, relaxed);
+}
+
 void BiquadFilter::skipRamp(Ramp& ramp, std::atomic<double>& workingValue, int numSteps)
 {
     const int remaining = ramp.remaining.load(relaxed);

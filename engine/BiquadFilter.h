@@ -53,6 +53,11 @@ public:
     void advanceRamps();
     void calculateCoefficients();
 
+    // Makes every running ramp land on its target at the next advanceRamps(), for a filter that
+    // nothing is heard through at the moment. A setter that starts a ramp meanwhile still has its
+    // ramp end on its own target.
+    void finishRampsAtNextStep();
+
     // Leaves the filter as numSamples calls of advanceRamps() would, paying for the coefficients
     // once: they depend on nothing but the working values that the last step leaves.
     void skipRamps(int numSamples);

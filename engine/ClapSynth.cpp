@@ -99,6 +99,14 @@ juce::SynthesiserVoice* ClapSynth::findVoiceToSteal(juce::SynthesiserSound* soun
     return top != nullptr ? top : low;
 }
 
+void ClapSynth::stopAllVoicesAtOnce()
+{
+    const juce::ScopedLock sl(lock);
+    for (auto* voice : voices)
+        if (auto* clapVoice = dynamic_cast<ClapVoice*>(voice))
+            clapVoice->stopAtOnce();
+}
+
 bool ClapSynth::isSilentUntilNextNote() const
 {
     for (const auto* voice : voices)

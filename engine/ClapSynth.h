@@ -27,6 +27,9 @@ public:
     juce::SynthesiserVoice* findVoiceToSteal(juce::SynthesiserSound* soundToPlay, int midiChannel,
                                              int midiNoteNumber) const override;
 
+    // Ends every note at once (ClapVoice::stopAtOnce), under the synthesiser's lock.
+    void stopAllVoicesAtOnce();
+
     // True when every voice is silent until its next note (ClapVoice::isSilentUntilNextNote), so
     // rendering a block without MIDI would change nothing. Reads the voices without the lock, as
     // the audio thread that renders them may.

@@ -68,9 +68,17 @@ void ClapVoice::startNote(int midiNoteNumber, float velocity, juce::SynthesiserS
     auto* clapSound = dynamic_cast<ClapSound*>(sound);
     if (clapSound == nullptr)
     {
-        clearCurrentNote();
+        freeVoice();
         return;
     }
+
+    // The filter's ramps move only while the voice is heard. A voice that was free or silent when
+    // a setting changed would glide from the setting of its last clap over the attack of this one,
+    // so its ramps land on their targets at the clap's first sample; a voice cut while it sounds
+    // glides on.
+    if (freedSinceLastNote || static_cast<double>(ampEnvelope.output) <= kSilenceLevel)
+        voiceFilter.finishRampsAtNextStep();
+    freedSinceLastNote = false;
 
     delayCounter = 0;
     rootNote = clapSound->rootNote;
@@ -143,7 +151,19 @@ void ClapVoice::stopNote(float, bool allowTailOff)
 void ClapVoice::endNote()
 {
     stopNote(0.0f, false);
+    freeVoice();
+}
+
+void ClapVoice::stopAtOnce()
+{
+    if (isVoiceActive())
+        endNote();
+}
+
+void ClapVoice::freeVoice()
+{
     clearCurrentNote();
+    freedSinceLastNote = true;
 }
 
 void ClapVoice::pitchWheelMoved(int) {}
@@ -168,14 +188,14 @@ void ClapVoice::renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int star
         }
         if (end == RenderEnd::fadedOut)
         {
-            clearCurrentNote();
+            freeVoice();
             return;
         }
     }
 
     if (tailOffRequested && static_cast<double>(lastEnvelopeLevel) < kSilenceLevel)
     {
-        clearCurrentNote();
+        freeVoice();
         tailOffRequested = false;
     }
 }

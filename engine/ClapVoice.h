@@ -37,6 +37,10 @@ public:
     void renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples) override;
     void setCurrentPlaybackSampleRate(double newRate) override;
 
+    // Ends the note at once, without the tail-off of a stop or the fade of a hard stop: for a host
+    // that resets the plug-in, after which nothing of before may sound. Not while the voice renders.
+    void stopAtOnce();
+
     // True when rendering the voice, until a note or another MIDI event reaches it, would neither
     // add to the output nor change its state: it plays nothing, or its envelope rests at silence
     // and nothing is left to end the note at the end of a block. Audio thread only.
@@ -97,6 +101,12 @@ private:
     RenderEnd renderSamples(const ClapSound& sound, juce::AudioBuffer<float>& outputBuffer, int startSample,
                             int numSamples);
     void endNote();
+    // Every way the voice frees itself ends here.
+    void freeVoice();
+
+    // Set from the moment the voice is freed (and when built) until its next note starts: JUCE
+    // marks a voice busy before it calls startNote, which must still tell a free voice apart.
+    bool freedSinceLastNote = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ClapVoice)
 };

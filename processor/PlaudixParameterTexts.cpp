@@ -1,6 +1,7 @@
 #include "PlaudixParameterTexts.h"
 
 #include "PlaudixParameterLaws.h"
+#include "TavirRange.h"
 
 #include <cmath>
 
@@ -13,6 +14,8 @@ namespace
 constexpr double kDecibelFloor = -100.0;
 constexpr float kSecondsTextFromMs = 999.0f;
 constexpr float kMsPerSecond = 1000.0f;
+// What juce::String::getFloatValue reads as the number at the start of a text.
+constexpr const char* kNumberCharacters = "0123456789+-.eE";
 
 double gainToDecibels(double g)
 {
@@ -43,7 +46,12 @@ juce::String decayText(float v, int)
 
 float decayValue(const juce::String& text)
 {
-    return text.getFloatValue() / Laws::kDecayTextRangeMs;
+    // Seconds when a unit in seconds follows the number ("1.00sec", "1.5 s"), milliseconds when
+    // "ms" or nothing does.
+    const auto unit = text.trim().trimCharactersAtStart(kNumberCharacters).trimStart().toLowerCase();
+    const bool inSeconds = unit.startsWith("s");
+    const float ms = text.getFloatValue() * (inSeconds ? kMsPerSecond : 1.0f);
+    return tavir::valueForTruncatedText(ms, Laws::kDecayTextRangeMs);
 }
 
 juce::String repetitionCountText(float v, int)

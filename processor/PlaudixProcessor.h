@@ -94,6 +94,11 @@ public:
     // Render path
     void prepareToPlay(double newSampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+    // A host's reset: whatever sounds stops at once, the voices and the tails of the master filter
+    // and the reverb. Hosts call it on any of their threads without the callback lock (JUCE's VST3
+    // wrapper, when the host stops processing), the audio thread included, so it only asks: the
+    // audio thread stops everything before its next block.
+    void reset() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     void renderClaps(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples);
@@ -297,6 +302,8 @@ public:
     std::atomic<int> dynamicCurve{0};
     bool compactView = false;
     std::atomic<bool> roundRobin{true};
+    // Set by reset(), cleared by the audio thread once it has stopped everything.
+    std::atomic<bool> resetRequested{false};
     // Off, the live render runs in full on every block (the reference the tests compare with).
     std::atomic<bool> silenceSkippingEnabled{true};
     // Set by the audio thread while it skips; cleared by any thread that brings the full render back.
@@ -370,6 +377,12 @@ private:
     void applyPresetElement(const juce::XmlElement* element, bool fromPresetFile,
                             const std::function<void()>& alongWithTheValues);
     void applySuspensionCount();
+    // Clears the master filter's and the reverb's state and the pads' held notes; claps sound on.
+    // With sampleAndExportLock held and processing suspended.
+    void clearTails();
+    // Ends every note of every synthesiser at once. Only where no other thread renders them: on the
+    // audio thread, or with sampleAndExportLock held and processing suspended.
+    void stopAllVoices();
     void createParameters();
     // The note options of the plug-in store as last loaded.
     void applyStoredNoteOptions();

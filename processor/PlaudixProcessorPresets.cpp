@@ -332,7 +332,8 @@ void PlaudixProcessor::applyPresetElement(const juce::XmlElement* element, bool 
                 alongWithTheValues();
             const juce::StringArray locked = getLockedParameters();
 
-            releaseResources();
+            // What the host's release clears, but claps that sound go on with the new settings.
+            clearTails();
             setCustomSamplePath(samplePath);
 
             if (!useGlobalSettings.load())

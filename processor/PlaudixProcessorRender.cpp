@@ -97,10 +97,31 @@ void PlaudixProcessor::releaseResources()
 {
     const juce::ScopedLock engine(sampleAndExportLock);
     const ScopedSuspension suspension(*this);
+    // Whatever sounded must not play on when the host activates the plug-in again: the claps go
+    // with the tails.
+    stopAllVoices();
+    clearTails();
+}
+
+void PlaudixProcessor::clearTails()
+{
     masterFilter.reset();
     keyboardState.reset();
     plateReverb.reset();
     stopSkippingSilence();
+}
+
+void PlaudixProcessor::reset()
+{
+    resetRequested.store(true, std::memory_order_relaxed);
+}
+
+void PlaudixProcessor::stopAllVoices()
+{
+    for (auto& row : synths)
+        for (auto& synth : row)
+            if (synth != nullptr)
+                synth->stopAllVoicesAtOnce();
 }
 
 void PlaudixProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -108,6 +129,19 @@ void PlaudixProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
     const int numSamples = buffer.getNumSamples();
     const int numChannels = getTotalNumOutputChannels();
     buffer.clear();
+
+    // A load and a store rather than an exchange, which would be a locked instruction on every
+    // block, skipped ones included (they take some tens of nanoseconds). A reset asked for between
+    // the two is served by the stop that follows them. Skipping silence may go on: this silences
+    // no more than skipping requires to be silent.
+    if (resetRequested.load(std::memory_order_relaxed))
+    {
+        resetRequested.store(false, std::memory_order_relaxed);
+        stopAllVoices();
+        masterFilter.clearState();
+        plateReverb.silence();
+    }
+
     keyboardState.processNextMidiBuffer(midi, 0, numSamples, true);
 
     // A bypassed block drops its notes: they never reach the synthesisers.

@@ -1,6 +1,7 @@
 #include "TavirRange.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tavir
 {
@@ -9,6 +10,11 @@ namespace
 using Range = juce::NormalisableRange<float>;
 
 constexpr float kDecibelFloor = -100.0f;
+// Frequencies show hundredths of a hertz below kWholeHertzFrom, whole hertz up to kKilohertzAbove
+// and tenths of a kilohertz above it.
+constexpr float kWholeHertzFrom = 20.0f;
+constexpr float kKilohertzAbove = 999.0f;
+constexpr int kMaxNudges = 4;
 
 float identity(float, float, float v)
 {
@@ -70,13 +76,15 @@ float panTo0to1(float, float, float v)
     return (100.0f + v) * 0.005f;
 }
 
+constexpr float kPercentScale = 100.0f;
+
 juce::String percentText(float v, int)
 {
-    return juce::String(static_cast<int>(100.0f * v)) + "%";
+    return juce::String(static_cast<int>(kPercentScale * v)) + "%";
 }
 float percentValue(const juce::String& text)
 {
-    return text.getFloatValue() / 100.0f;
+    return valueForTruncatedText(text.getFloatValue(), kPercentScale);
 }
 
 juce::String decibelText(float linear, bool zeroIsMinusInfinity)
@@ -95,13 +103,13 @@ float decibelValue(const juce::String& text)
 
 juce::String frequencyText(float v, int)
 {
-    if (v > 999.0f)
+    if (v > kKilohertzAbove)
         return juce::String(v / 1000.0f, 1) + "kHz";
     // Against the decimal 0.1, as the other thresholds read; no float lies between 0.1 and 0.1f,
     // so this says what v < 0.1f would.
     if (static_cast<double>(v) < 0.1)
         return juce::String(v, 3) + "Hz";
-    if (v < 20.0f)
+    if (v < kWholeHertzFrom)
         return juce::String(v, 2) + "Hz";
     return juce::String(static_cast<int>(v)) + "Hz";
 }
@@ -109,7 +117,16 @@ juce::String frequencyText(float v, int)
 float frequencyValue(const juce::String& text)
 {
     const float v = text.getFloatValue();
-    return text.containsIgnoreCase("k") ? v * 1000.0f : v;
+    if (text.containsIgnoreCase("k"))
+        return v * 1000.0f;
+    // A text of whole hertz stands for everything from that hertz up to the next one ("516Hz" for
+    // 516 to 516.99...). Read back as the number itself, the float round trip through a logarithmic
+    // range can leave it a thousandth of a hertz below, showing one hertz less; the middle of the
+    // hertz has half a hertz of room either way. Above 999 Hz the text is in kilohertz, so "999Hz"
+    // stands for 999 alone.
+    if (v >= kWholeHertzFrom && v < kKilohertzAbove && v == std::floor(v))
+        return v + 0.5f;
+    return v;
 }
 
 juce::String panText(float v, int)
@@ -158,6 +175,14 @@ float offsetValue(const juce::String& text)
     return 0.0f;
 }
 } // namespace
+
+float valueForTruncatedText(float number, float scale)
+{
+    float value = number / scale;
+    for (int nudge = 0; nudge < kMaxNudges && value * scale < number; ++nudge)
+        value = std::nextafter(value, std::numeric_limits<float>::max());
+    return value;
+}
 
 juce::NormalisableRange<float> makeNormalisableRange(RangeType type, float start, float end)
 {

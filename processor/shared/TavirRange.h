@@ -38,4 +38,9 @@ juce::NormalisableRange<float> makeNormalisableRange(RangeType type, float start
 // The value-to-text and text-to-value pair of a range type; both empty for plain linear types.
 RangeTextFunctions makeRangeTextFunctions(RangeType type);
 
+// The value that a text showing a number truncated from value x scale stands for: number / scale,
+// moved up by the ulp that the float division may take off, so that the text shown for the value
+// read back shows the number again.
+float valueForTruncatedText(float number, float scale);
+
 } // namespace tavir

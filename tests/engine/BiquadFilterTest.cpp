@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <ostream>
 
 using tavir::BiquadFilter;
 
@@ -15,6 +17,17 @@ struct Coefficients
     static Coefficients of(const BiquadFilter& filter)
     {
         return {filter.b0[0], filter.b1[0], filter.b2[0], filter.a1[0], filter.a2[0]};
+    }
+
+    bool operator==(const Coefficients& other) const
+    {
+        return b0 == other.b0 && b1 == other.b1 && b2 == other.b2 && a1 == other.a1 && a2 == other.a2;
+    }
+
+    friend std::ostream& operator<<(std::ostream& out, const Coefficients& c)
+    {
+        return out << std::setprecision(17) << "b " << c.b0 << " " << c.b1 << " " << c.b2 << ", a " << c.a1
+                   << " " << c.a2;
     }
 };
 
@@ -286,13 +299,7 @@ TEST(BiquadFilter, SkippingRampsLeavesTheFilterAsSteppingDoes)
         skipping.skipRamps(skipped);
 
         SCOPED_TRACE(skipped);
-        const auto expected = Coefficients::of(stepped);
-        const auto actual = Coefficients::of(skipping);
-        EXPECT_EQ(actual.b0, expected.b0);
-        EXPECT_EQ(actual.b1, expected.b1);
-        EXPECT_EQ(actual.b2, expected.b2);
-        EXPECT_EQ(actual.a1, expected.a1);
-        EXPECT_EQ(actual.a2, expected.a2);
+        EXPECT_EQ(Coefficients::of(skipping), Coefficients::of(stepped));
         for (auto working : {&BiquadFilter::frequency, &BiquadFilter::q, &BiquadFilter::gainDb})
             EXPECT_EQ((skipping.*working).load(), (stepped.*working).load());
         for (auto ramp : {&BiquadFilter::frequencyRamp, &BiquadFilter::qRamp, &BiquadFilter::gainRamp})
@@ -301,6 +308,39 @@ TEST(BiquadFilter, SkippingRampsLeavesTheFilterAsSteppingDoes)
             EXPECT_EQ((skipping.*ramp).remaining.load(), (stepped.*ramp).remaining.load());
         }
     }
+}
+
+TEST(BiquadFilter, FinishedRampsStandAtTheirTargetsAfterOneStepUnlessRestarted)
+{
+    BiquadFilter finished, settled;
+    for (auto* filter : {&finished, &settled})
+    {
+        filter->setParameters(BiquadFilter::peak, 0.05, 0.707, 0.0);
+        filter->prepare(44100.0, 0.01f);
+    }
+    // Mid-way through ramps of both frequency and gain.
+    finished.setFrequencyHz(4000.0);
+    finished.setGainDb(9.0);
+    for (int i = 0; i < 100; ++i)
+        finished.advanceRamps();
+    // The same targets, applied at once by a preparation.
+    settled.setFrequencyHz(4000.0);
+    settled.setGainDb(9.0);
+    settled.prepare(44100.0, 0.01f);
+
+    finished.finishRampsAtNextStep();
+    finished.advanceRamps();
+    EXPECT_FALSE(finished.isRamping());
+    EXPECT_EQ(Coefficients::of(finished), Coefficients::of(settled));
+
+    // A change that comes between the finish and the step glides from where the gain stands.
+    finished.setGainDb(-3.0);
+    finished.finishRampsAtNextStep();
+    finished.setGainDb(3.0);
+    finished.advanceRamps();
+    EXPECT_TRUE(finished.isRamping());
+    EXPECT_GT(finished.gainDb.load(), 3.0);
+    EXPECT_LT(finished.gainDb.load(), 9.0);
 }
 
 TEST(BiquadFilter, QuietnessLooksAtBothChannelsAndClearingKeepsTheCoefficients)

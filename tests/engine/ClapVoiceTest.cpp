@@ -569,6 +569,52 @@ TEST(ClapVoiceRender, OneShotNoteOffDuringStartDelayDependsOnHowThePreviousNoteE
     }
 }
 
+// A voice's tone filter glides to a new setting only while the voice is heard. A clap that starts
+// on a voice that was not heard when the setting changed plays the new setting from its first
+// sample; one that cuts a clap still sounding glides on from where that clap's filter stood.
+TEST(ClapVoiceRender, AToneFilterChangeGlidesIntoTheNextClapOnlyFromAVoiceThatWasHeard)
+{
+    struct Case
+    {
+        const char* voiceWhenChanged;
+        int sampleLength;
+        float sustain;
+        int startDelay;
+        bool glides;
+    };
+    const Case cases[] = {
+        {"freed when its sample ended", 300, 1.0f, 0, false},
+        {"decayed, one-shot and still allocated", 20000, 0.0f, 0, false},
+        {"waiting out its start delay", 20000, 1.0f, 4000, false},
+        {"sounding", 20000, 1.0f, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.voiceWhenChanged);
+        SynthRig rig(1); // the next note plays on the same voice
+        rig.synth.addSound(makeSound(signal_helpers::constant(c.sampleLength, 0.5f)));
+        auto& voice = *rig.voices[0];
+        voice.setAmpSustain(c.sustain);
+        voice.startDelaySamples = c.startDelay;
+        rig.render(2048, midiEvents({{0, on(60)}}));
+
+        voice.setFilterGain(9.0f);
+        rig.render(100);
+        // The new clap's first sample.
+        rig.render(c.startDelay + 1, midiEvents({{0, on(62)}}));
+        const double gainDb = voice.voiceFilter.gainDb.load();
+        if (c.glides)
+        {
+            EXPECT_GT(gainDb, 0.0);
+            EXPECT_LT(gainDb, 9.0);
+        }
+        else
+        {
+            EXPECT_EQ(gainDb, 9.0);
+        }
+    }
+}
+
 TEST(ClapVoiceRender, RateChangeFadesSoundingClapsOutOverAThirdOfAMillisecond)
 {
     SynthRig rig(1);

@@ -156,7 +156,9 @@ TEST_F(ConcurrencyStressTest, AudioAutomationAndMessageThreadWorkRunTogetherClea
             juce::MemoryBlock state;
             for (int round = 0; !stop.load(); ++round)
             {
-                if (round % 4 == 3)
+                if (round % 8 == 5)
+                    processor->reset();
+                else if (round % 4 == 3)
                     processor->setStateInformation(movedSampleState.getData(),
                                                    static_cast<int>(movedSampleState.getSize()));
                 else if (round % 2 == 0)

@@ -237,6 +237,33 @@ TEST_F(RealtimeSafetyTest, SkippingSilenceAndWakingFromItAllocateOrFreeNothing)
     EXPECT_EQ(calls, kNoHeapCalls);
     EXPECT_EQ(skippedBlocks, 12);
 }
+// Hosts may reset on their audio thread (JUCE's VST3 wrapper does when the host stops processing),
+// where the claps it stops let go of their sounds: here one of a custom sample replaced meanwhile,
+// which only the claps and the pool of retired sounds still hold.
+TEST_F(RealtimeSafetyTest, AResetWhileClapsSoundAllocatesOrFreesNothingOnTheAudioThread)
+{
+    const auto other = plaudix::test::writeDecayingToneWav(dataFolder.getRoot().getChildFile("other.wav"),
+                                                           12000, kSampleRate, 2);
+    block(kMaxBlock, 60);
+    ASSERT_GT(buffer.getMagnitude(0, kMaxBlock), 0.01f) << "a clap sounds";
+    ASSERT_TRUE(processor->setCustomSample(other.getFullPathName()).wasOk());
+
+    const auto calls = heapCallsWhile(
+        [&]
+        {
+            processor->reset();
+            block(kMaxBlock);
+            block(kMaxBlock, 62);
+            processor->reset();
+            block(kMaxBlock);
+        });
+
+    EXPECT_EQ(calls, kNoHeapCalls);
+    EXPECT_LT(buffer.getMagnitude(0, kMaxBlock), 1.0e-6f) << "nothing sounds after the reset";
+    EXPECT_EQ(processor->retiredSounds.releaseUnused(), 0)
+        << "the stopped claps let go of the replaced sound";
+}
+
 // A clap of the custom sample still sounds when the sample is replaced (on the message thread, or
 // on the host's for a state): its voices then hold the last references to the old sound, which
 // must not be freed by the audio thread when the next note ends the clap.

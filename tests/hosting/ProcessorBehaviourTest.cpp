@@ -2,6 +2,10 @@
 #include "SignalChecks.h"
 
 #include <cmath>
+#include <functional>
+#include <iostream>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -102,6 +106,72 @@ TEST_F(ProcessorBehaviourTest, CommonRatesAndBlockSizesGiveFiniteAudibleOutput)
             EXPECT_EQ(SignalChecks::countNonFinite(output), 0);
             EXPECT_GT(SignalChecks::peak(output), audiblePeak);
         }
+}
+
+// Hosts reset the plug-in between renders (JUCE's host stops processing, deactivates and activates
+// the component) and release and prepare it again on a change of rate or block size.
+TEST_F(ProcessorBehaviourTest, ClapsSoundingWhenTheHostResetsDoNotPlayOn)
+{
+    struct Case
+    {
+        const char* hostCall;
+        std::function<void()> reset;
+    };
+    const Case cases[] = {
+        {"reset", [this] { plugin->getInstance().reset(); }},
+        {"releaseResources and prepareToPlay", [this] { plugin->prepare(sampleRate, blockSize); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.hostCall);
+        plugin->prepare(sampleRate, blockSize);
+        ASSERT_GT(SignalChecks::peak(plugin->render(blocksFor(0.02, sampleRate, blockSize), noteOnAt(0))),
+                  audiblePeak);
+        c.reset();
+        const float peak = SignalChecks::peak(plugin->render(blocksFor(0.25, sampleRate, blockSize)));
+        std::cout << c.hostCall << " 20 ms into a clap: peak of the next 250 ms " << peak << std::endl;
+        EXPECT_LT(peak, silentPeak);
+    }
+}
+
+// A clap every half second, "Tone Gain" moved between two of them. The built-in family steps
+// through its nine samples, so each clap is compared with the one that plays the same sample nine
+// claps later; with no randomness they differ only by the samples' slight random detune.
+TEST_F(ProcessorBehaviourTest, ClapsAfterAToneGainChangePlayTheNewGain)
+{
+    constexpr size_t kClapsPerRound = 9;
+    const int clapSamples = static_cast<int>(0.5 * sampleRate);
+    const int blocksPerRound = static_cast<int>(kClapsPerRound) * clapSamples / blockSize + 1;
+    juce::MidiBuffer claps;
+    for (int clap = 0; clap < 2 * static_cast<int>(kClapsPerRound); ++clap)
+        claps.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), clap * clapSamples);
+    const auto clapPeaks = [&](const juce::AudioBuffer<float>& rendered)
+    {
+        std::vector<float> peaks;
+        for (int start = 0; start + clapSamples <= rendered.getNumSamples(); start += clapSamples)
+            peaks.push_back(rendered.getMagnitude(start, clapSamples));
+        return peaks;
+    };
+
+    for (const auto& [from, to] : {std::pair{0.0f, 1.0f}, std::pair{1.0f, 0.0f}})
+    {
+        SCOPED_TRACE("Tone Gain " + juce::String(from) + " to " + juce::String(to));
+        set("5", 0.0f); // no randomness
+        set("1", from);
+        plugin->prepare(sampleRate, blockSize);
+        plugin->render(blocksPerRound, claps);
+        set("1", to);
+        const auto peaks = clapPeaks(plugin->render(2 * blocksPerRound, claps));
+        ASSERT_GE(peaks.size(), 2 * kClapsPerRound);
+
+        std::cout << "Tone Gain " << from << " to " << to << ", clap peaks after the change:";
+        for (const float peak : peaks)
+            std::cout << " " << peak;
+        std::cout << std::endl;
+        for (size_t clap = 0; clap < kClapsPerRound; ++clap)
+            EXPECT_NEAR(peaks[clap], peaks[clap + kClapsPerRound], 0.05f * peaks[clap + kClapsPerRound])
+                << "clap " << clap + 1 << " after the change";
+    }
 }
 
 TEST_F(ProcessorBehaviourTest, ParametersShowTheirDefaultTexts)

@@ -84,6 +84,9 @@ TEST_F(ParameterSetTest, TextsParseToWorkedValues)
         {0, "2000 Hz", std::log(4.0f) / std::log(24.0f)},
         {1, "3dB", 0.5f},
         {2, "500", 0.25f},
+        {2, "750ms", 0.375f},
+        {2, "1.5sec", 0.75f},
+        {2, "0.25 s", 0.125f},
         {3, "9", 0.61f},
         {3, "0", 0.01f},
         {3, "4", 0.31f},
@@ -102,6 +105,50 @@ TEST_F(ParameterSetTest, TextsParseToWorkedValues)
     for (const auto& c : cases)
         EXPECT_NEAR(parameter(c.index).getValueForText(c.text), c.normalised, 2.0e-5f)
             << "parameter " << c.index << " from '" << c.text << "'";
+}
+
+// A host offers the text it shows for editing and sets whatever comes back: a text left as it was
+// must not move the value to another text.
+TEST_F(ParameterSetTest, EveryShownTextReadsBackToAValueShowingTheSameText)
+{
+    constexpr int kNumFloatParameters = 9;
+    constexpr int kSteps = 100;
+    for (int index = 0; index < kNumFloatParameters; ++index)
+    {
+        auto& host = parameter(index);
+        int mismatches = 0;
+        for (int step = 0; step <= kSteps; ++step)
+        {
+            const juce::String shown = host.getText(static_cast<float>(step) / kSteps, 1024);
+            const juce::String readBack = host.getText(host.getValueForText(shown), 1024);
+            if (readBack != shown && ++mismatches <= 3)
+                ADD_FAILURE() << host.getName(50) << ": '" << shown << "' reads back as '" << readBack << "'";
+        }
+        EXPECT_EQ(mismatches, 0) << host.getName(50) << " texts of " << kSteps + 1;
+    }
+}
+
+// The texts that truncate to a whole number, at every number they show: many of those values lie
+// between the hundredths above.
+TEST_F(ParameterSetTest, EveryWholeNumberATruncatingTextShowsReadsBackShowingIt)
+{
+    struct Case
+    {
+        int index;
+        const char* unit;
+        int first, last;
+    };
+    // No value of Tone Freq's range lands on exactly 999 Hz, the one value that shows "999Hz".
+    const Case cases[] = {{0, "Hz", 500, 998}, {2, "ms", 0, 999}, {5, "%", 0, 100}};
+    for (const auto& c : cases)
+    {
+        auto& host = parameter(c.index);
+        for (int number = c.first; number <= c.last; ++number)
+        {
+            const juce::String text = juce::String(number) + c.unit;
+            ASSERT_EQ(host.getText(host.getValueForText(text), 1024), text) << host.getName(50);
+        }
+    }
 }
 
 TEST_F(ParameterSetTest, BypassAcceptsBooleanWordsInAnyCase)

@@ -6,6 +6,7 @@
 #include "SlowNameLookup.h"
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 
 namespace
@@ -195,6 +196,44 @@ TEST_F(LifecycleTest, SetBypassSilencesTheNextBlockAndResumesAtOnce)
     EXPECT_EQ(peakOf(render(processor, 1)), 0.0f);
     processor.setBypass(false);
     EXPECT_GT(peakOf(render(processor, 1)), 0.0f);
+}
+
+// A host deactivates and activates the plug-in, or resets it, at the start of a render and on a
+// change of rate or block size: what sounded before must not play on into what comes after.
+TEST_F(LifecycleTest, NothingSoundsAfterAHostsResetUntilTheNextNote)
+{
+    struct Case
+    {
+        const char* hostCall;
+        std::function<void(PlaudixProcessor&)> resetBy;
+    };
+    const Case cases[] = {
+        {"reset", [](PlaudixProcessor& processor) { processor.reset(); }},
+        {"releaseResources and prepareToPlay",
+         [](PlaudixProcessor& processor)
+         {
+             processor.releaseResources();
+             processor.prepareToPlay(kRate, kBlock);
+         }},
+    };
+    constexpr int kBlocksIn250Ms = static_cast<int>(0.25 * kRate) / kBlock;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.hostCall);
+        auto& processor = makeProcessor();
+        processor.prepareToPlay(kRate, kBlock);
+        // The reverb at full level, so that a tail left in it would be heard.
+        set(processor.reverbParam, 1.0f);
+        ASSERT_GT(peakOf(render(processor, 2, noteOn(60))), 0.01f) << "a clap sounds when the host resets";
+
+        c.resetBy(processor);
+        const float peakAfter = peakOf(render(processor, kBlocksIn250Ms));
+        std::cout << c.hostCall << " while a clap sounds: peak of the next 250 ms " << peakAfter << std::endl;
+        // The reverb's filters carry a tiny offset against denormals: -120 dBFS is silence.
+        EXPECT_LT(peakAfter, 1.0e-6f);
+
+        EXPECT_GT(peakOf(render(processor, 8, noteOn(60))), 0.01f) << "the next note plays";
+    }
 }
 
 TEST_F(LifecycleTest, PrepareFallsBackForNonsenseRatesAndBlockSizes)

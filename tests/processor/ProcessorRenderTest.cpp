@@ -1,5 +1,9 @@
 #include "ProcessorTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
 namespace
 {
 // The reverb's filters carry a tiny offset against denormals, so "silent" means below this.
@@ -181,6 +185,64 @@ TEST_F(RenderTest, MonoOutputGetsTheLeftChannelOfTheStereoRender)
     ASSERT_GT(peakOf(left), 0.01f);
     for (int i = 0; i < left.getNumSamples(); ++i)
         ASSERT_EQ(single.getSample(0, i), left.getSample(0, i)) << "sample " << i;
+}
+
+// A voice's filter glides to a new setting only while the voice sounds. One that sat silent
+// through a change must not start its next clap gliding from the setting of its last one: the
+// clap sounds as one from a processor made at the new value.
+TEST_F(RenderTest, AClapAfterAChangeMadeWhileNothingSoundsPlaysTheNewValueFromItsFirstSample)
+{
+    struct Case
+    {
+        const char* change;
+        int parameterIndex;
+        float from;
+        float to;
+    };
+    const Case cases[] = {
+        {"Tone Gain 0 to 1", 1, 0.0f, 1.0f},
+        {"Tone Gain 1 to 0", 1, 1.0f, 0.0f},
+        {"Tone Freq 0 to 1", 0, 0.0f, 1.0f},
+        {"Tone Freq 1 to 0", 0, 1.0f, 0.0f},
+    };
+    // Deterministic claps: a custom sample plays without the built-in samples' random detune.
+    const auto wav = processor_test::writeWav(dataFolder.getRoot().getChildFile("clap.wav"), 8000);
+    const auto madeAt = [&](int parameterIndex, float value) -> PlaudixProcessor&
+    {
+        auto& made = makeProcessor();
+        EXPECT_TRUE(made.setCustomSample(wav.getFullPathName()));
+        set(made.randomnessParam, 0.0f);
+        set(made.reverbParam, 0.0f);
+        // Every clap dies away within 10 blocks, long before its sample ends.
+        set(made.decayParam, 0.02f);
+        set(made.getParameters()[parameterIndex], value);
+        // Not the voices' initial 44.1 kHz, so that preparing sets every voice filter at once: the
+        // reference's voices stand at the new value whatever a clap's start does.
+        made.prepareToPlay(48000.0, kBlock);
+        return made;
+    };
+    constexpr int kClapBlocks = 10;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        auto& changed = madeAt(c.parameterIndex, c.from);
+        render(changed, kClapBlocks, noteOn(60));
+        set(changed.getParameters()[c.parameterIndex], c.to);
+        // Long past a filter ramp, had the silent voices run theirs.
+        render(changed, 4);
+        const auto afterChange = render(changed, kClapBlocks, noteOn(60));
+        const auto reference = render(madeAt(c.parameterIndex, c.to), kClapBlocks, noteOn(60));
+
+        ASSERT_GT(peakOf(reference), 0.1f);
+        float largestDifference = 0.0f;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < reference.getNumSamples(); ++i)
+                largestDifference = std::max(largestDifference, std::abs(afterChange.getSample(channel, i) -
+                                                                         reference.getSample(channel, i)));
+        std::cout << c.change << ": peak " << peakOf(afterChange) << " against " << peakOf(reference)
+                  << ", largest difference " << largestDifference << std::endl;
+        EXPECT_LT(largestDifference, 1.0e-5f);
+    }
 }
 
 TEST_F(RenderTest, AnyBlockSizeGivesFiniteOutput)
