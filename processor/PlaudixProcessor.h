@@ -233,6 +233,10 @@ public:
     // True when target holds the whole clap; otherwise an earlier file there is left as it was.
     bool renderBounce(const juce::File& target);
     void renderClapsOffline(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int numSamples);
+    // For tests: runs on the export's thread once the render is done and the audio thread let in
+    // again, while the export still holds sampleAndExportLock to write out its file. Set it before
+    // the export starts and leave it alone while it runs.
+    std::function<void()> onExportAudioReleased;
 
     // The file the export chooser proposes: kExportFilePrefix + kExportFileSuffix in the folder,
     // numbered "(2)", "(3)" ... before the extension while that name is taken.

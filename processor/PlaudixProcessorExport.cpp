@@ -102,6 +102,8 @@ bool PlaudixProcessor::renderBounce(const juce::File& target)
     bool written = writer != nullptr && writer->writeFromAudioSampleBuffer(buffer, 0, numSamples);
 
     suspension.reset();
+    if (onExportAudioReleased)
+        onExportAudioReleased();
 
     if (writer != nullptr)
     {

@@ -317,7 +317,7 @@ void PlaudixProcessor::applyPresetElement(const juce::XmlElement* element, bool 
         if (samplePath.isNotEmpty())
             sample = readCustomSample(samplePath, false);
 
-        std::vector<std::pair<juce::AudioProcessorParameter*, float>> applied;
+        std::vector<juce::AudioProcessorParameter*> applied;
         {
             // The export's lock before the suspension: a restore that meets an export waits for it
             // while the audio still plays. Under it and the state lock, no export, prepareToPlay,
@@ -371,17 +371,19 @@ void PlaudixProcessor::applyPresetElement(const juce::XmlElement* element, bool 
 
                 // The change callback drives the engine; the host hears of it below.
                 parameter->setValue(value);
-                applied.emplace_back(parameter, value);
+                applied.push_back(parameter);
             }
         }
 
         // What setValueNotifyingHost would have told, in the same order, with no lock of the
         // plug-in held but the restores' own: the host may call back in (save the state, read a
-        // value) from its performEdit, and sees the new state whole.
-        for (const auto& [parameter, value] : applied)
+        // value) from its performEdit, and sees the new state whole. Each value is read as it is
+        // told: a writer that has set it since (a host's automation point, a knob) told the host
+        // already, and the host would send a value read earlier back as an edit that undoes it.
+        for (auto* parameter : applied)
         {
             parameter->beginChangeGesture();
-            parameter->sendValueChangedMessageToListeners(value);
+            parameter->sendValueChangedMessageToListeners(parameter->getValue());
             parameter->endChangeGesture();
         }
     }

@@ -354,6 +354,66 @@ TEST_F(ExportTest, PreparingAgainDuringAnExportWaitsForItAndLeavesTheFileUnchang
     EXPECT_TRUE(target().hasIdenticalContentTo(undisturbed));
 }
 
+// A restore, a preset step or a host's prepare that meets an export waits for it while the audio
+// plays: once the clap is rendered the export lets the audio thread in again while it writes out
+// its file, and the writer that waits for it silences nothing meanwhile.
+TEST_F(ExportTest, WritersThatMeetAnExportWaitForItWhileTheAudioPlays)
+{
+    // Far longer than a writer takes from its start to its wait, and than any step here takes.
+    constexpr int kWriterReachesItsWaitMs = 100;
+    constexpr int kHangBoundMs = 10000;
+
+    setValue(*processor, "Decay", 0.0f);
+    processor->prepareToPlay(44100.0, 256);
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    const auto preset = scratchFile("preset.mvp");
+    ASSERT_TRUE(processor->savePresetToFile(preset).wasOk());
+
+    juce::WaitableEvent audioReleased, carryOn;
+    processor->onExportAudioReleased = [&]
+    {
+        audioReleased.signal();
+        carryOn.wait(kHangBoundMs);
+    };
+
+    const struct
+    {
+        const char* writer;
+        std::function<void()> write;
+    } writers[] = {
+        {"state restored",
+         [&] { processor->setStateInformation(state.getData(), static_cast<int>(state.getSize())); }},
+        {"preset loaded", [&] { processor->loadPresetFromFile(preset); }},
+        {"prepared", [&] { processor->prepareToPlay(48000.0, 512); }},
+    };
+    for (const auto& w : writers)
+    {
+        SCOPED_TRACE(w.writer);
+        ASSERT_TRUE(processor->startExport(target(), {}));
+        ASSERT_TRUE(audioReleased.wait(kHangBoundMs)) << "the export rendered its clap";
+
+        auto written = std::async(std::launch::async, w.write);
+        bool suspended = false;
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriterReachesItsWaitMs);
+        while (!suspended && std::chrono::steady_clock::now() < until)
+        {
+            suspended = isSuspendedNow(*processor);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(suspended) << "the audio stopped while the writer waited for the export's file";
+        EXPECT_NE(written.wait_for(std::chrono::seconds(0)), std::future_status::ready)
+            << "the writer did not wait for the export";
+
+        carryOn.signal();
+        EXPECT_EQ(written.wait_for(std::chrono::milliseconds(kHangBoundMs)), std::future_status::ready);
+        ASSERT_TRUE(processor->waitForThreadToExit(kHangBoundMs));
+        EXPECT_FALSE(isSuspendedNow(*processor));
+    }
+    processor->onExportAudioReleased = nullptr;
+}
+
 // Suspensions nest: whatever a writer of the engine does inside another's suspension, the audio
 // thread stays out until the outer one ends.
 TEST_F(ExportTest, InnerSuspensionsCannotLiftAnOuterOne)

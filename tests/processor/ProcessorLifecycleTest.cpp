@@ -217,6 +217,9 @@ TEST_F(LifecycleTest, NothingSoundsAfterAHostsResetUntilTheNextNote)
          }},
     };
     constexpr int kBlocksIn250Ms = static_cast<int>(0.25 * kRate) / kBlock;
+    // With the default schedule the main hit comes after five repetitions 439 samples apart: a
+    // note's last hit starts 2195 samples after it, four blocks later.
+    constexpr int kMainHitSample = 5 * 439;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.hostCall);
@@ -232,7 +235,10 @@ TEST_F(LifecycleTest, NothingSoundsAfterAHostsResetUntilTheNextNote)
         // The reverb's filters carry a tiny offset against denormals: -120 dBFS is silence.
         EXPECT_LT(peakAfter, 1.0e-6f);
 
-        EXPECT_GT(peakOf(render(processor, 8, noteOn(60))), 0.01f) << "the next note plays";
+        // Through to its main hit: a reset silences the block after it, not the blocks after that.
+        const auto next = render(processor, 8, noteOn(60));
+        EXPECT_GT(next.getMagnitude(kMainHitSample, next.getNumSamples() - kMainHitSample), 0.01f)
+            << "the next note plays on to its main hit";
     }
 }
 

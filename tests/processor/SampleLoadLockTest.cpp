@@ -4,11 +4,14 @@
 
 #include "PlaudixParameterLaws.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -21,6 +24,8 @@ constexpr double kRate = 44100.0;
 constexpr int kBlock = 256;
 // Far longer than any step here takes; only a thread that waits for another never gets there.
 constexpr int kHangBoundMs = 10000;
+// Far longer than a preset step takes when nothing holds it back.
+constexpr int kRunThroughMs = 200;
 
 class SampleLoadLockTest : public PresetTest
 {
@@ -53,14 +58,50 @@ protected:
     }
 
     // The host's side of the parameters: told of each value the plug-in sets, on the setting thread.
+    // It keeps who told it what, in the order it heard them.
     struct HostListener : juce::AudioProcessorListener
     {
+        // Runs on the telling thread before the word is kept.
         std::function<void(int)> onEdit;
-        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
         {
-            onEdit(index);
+            if (onEdit)
+                onEdit(index);
+            const std::lock_guard<std::mutex> hold(heardLock);
+            speakers.push_back(std::this_thread::get_id());
+            lastHeard[index] = value;
         }
         void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        bool heardOf(const juce::AudioProcessorParameter& parameter)
+        {
+            const std::lock_guard<std::mutex> hold(heardLock);
+            return lastHeard.count(parameter.getParameterIndex()) == 1;
+        }
+
+        // Every parameter the host heard of holds the value it heard last.
+        void expectLastHeardValuesHeld(PlaudixProcessor& processor)
+        {
+            const std::lock_guard<std::mutex> hold(heardLock);
+            for (const auto& [index, value] : lastHeard)
+                EXPECT_EQ(value, processor.getParameters()[index]->getValue())
+                    << "last heard of " << processor.getParameters()[index]->getName(50);
+        }
+
+        // How many words of the speaker the host heard after the first of another.
+        long wordsAfterAnothers(std::thread::id speaker)
+        {
+            const std::lock_guard<std::mutex> hold(heardLock);
+            const auto another = std::find_if(speakers.begin(), speakers.end(),
+                                              [speaker](std::thread::id id) { return id != speaker; });
+            return std::count(another, speakers.end(), speaker);
+        }
+
+    private:
+        std::mutex heardLock;
+        std::vector<std::thread::id> speakers;
+        std::map<int, float> lastHeard;
     };
 };
 
@@ -187,6 +228,52 @@ TEST_F(SampleLoadLockTest, RestoringAndSteppingPresetsTellTheHostWithNoLockOfThe
     processor->juce::AudioProcessor::removeListener(&host);
 }
 
+// A writer that sets a parameter while a restore or preset step tells the host of its values (a
+// host's automation point, a knob) is not undone by it: the host last hears, of every parameter,
+// the value it holds. The writer sets "Decay" on its own thread at the first word to the host,
+// which waits for it.
+TEST_F(SampleLoadLockTest, TheHostLastHearsWhatEachParameterHoldsWhenAWriterCutsIntoARestore)
+{
+    constexpr float kRestoredDecay = 1.0f;
+    constexpr float kWrittenDecay = 0.25f;
+    setValue(*processor, "Decay", kRestoredDecay);
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    const auto preset = scratchFile("decay.mvp");
+    ASSERT_TRUE(processor->savePresetToFile(preset).wasOk());
+    auto& decay = parameter(*processor, "Decay");
+
+    const struct
+    {
+        const char* action;
+        std::function<void()> apply;
+    } actions[] = {
+        {"restored", [&] { restoreState(*processor, state); }},
+        {"preset step", [&] { processor->loadPresetFromFile(preset); }},
+    };
+    for (const auto& action : actions)
+    {
+        SCOPED_TRACE(action.action);
+        setValue(*processor, "Decay", 0.5f);
+
+        HostListener host;
+        std::atomic<bool> cutIn{false};
+        host.onEdit = [&](int)
+        {
+            if (!cutIn.exchange(true))
+                std::async(std::launch::async, [&] { decay.setValueNotifyingHost(kWrittenDecay); })
+                    .wait_for(std::chrono::milliseconds(kHangBoundMs));
+        };
+        processor->juce::AudioProcessor::addListener(&host);
+        action.apply();
+        processor->juce::AudioProcessor::removeListener(&host);
+
+        EXPECT_NEAR(decay.getValue(), kWrittenDecay, 1.0e-6f) << "the writer came after the restored values";
+        EXPECT_TRUE(host.heardOf(decay));
+        host.expectLastHeardValuesHeld(*processor);
+    }
+}
+
 // What another writer of the engine found of the state: the custom sample's path and the values of
 // "Decay" and "Gain", each as far as that writer shows it.
 struct SeenState
@@ -218,9 +305,10 @@ SeenState stateOf(PlaudixProcessor& processor)
 // A restore is one step for every other writer of the engine: an export, a preset step, the host's
 // prepareToPlay and the host's save, each started on its own thread at the restore's first word to
 // the host, see the state before the restore whole or the restored one whole, never the new sample
-// with the old values. Each is waited for there, so that it runs at that point, unless it may wait
-// for the restore to end (a second restore or preset step must) and the restore has nothing left
-// to set.
+// with the old values. Each is waited for there, so that it runs at that point; a preset step,
+// which must wait for the restore to end, is only given the time to run through. The host hears
+// every word of the restore before any of another writer, and last, of each parameter, the value
+// it holds.
 TEST_F(SampleLoadLockTest, WritersStartedInsideARestoreSeeTheOldStateOrTheNewWhole)
 {
     const auto newSample = plaudix::test::writeDecayingToneWav(scratchFile("new.wav"), 4410, kRate, 1);
@@ -278,9 +366,7 @@ TEST_F(SampleLoadLockTest, WritersStartedInsideARestoreSeeTheOldStateOrTheNewWho
          {
              auto done =
                  std::async(std::launch::async, [&] { restored.loadPresetFromFile(oldPreset); }).share();
-             // Run through while the restore still has values to set, it would leave the two mixed.
-             if (!isWhole(stateOf(restored), newState))
-                 done.wait_for(std::chrono::milliseconds(kHangBoundMs));
+             done.wait_for(std::chrono::milliseconds(kRunThroughMs));
              return Finish(
                  [done, &restored]
                  {
@@ -345,6 +431,9 @@ TEST_F(SampleLoadLockTest, WritersStartedInsideARestoreSeeTheOldStateOrTheNewWho
 
         EXPECT_TRUE(isWhole(seen, oldState) || isWhole(seen, newState)) << "saw " << describe(seen);
         EXPECT_TRUE(isWhole(end, oldState) || isWhole(end, newState)) << "ended with " << describe(end);
+        EXPECT_EQ(host.wordsAfterAnothers(std::this_thread::get_id()), 0)
+            << "words of the restore heard after another writer's";
+        host.expectLastHeardValuesHeld(*restored);
     }
 }
 
