@@ -229,8 +229,8 @@ TEST_F(SamplesTest, SamplesBeyondTwentyFourDbfsOrNotNumbersAreRefusedWhenPickedO
     ASSERT_TRUE(mislabelled.replaceWithData(bytes.getData(), bytes.getSize()));
 
     const float justBeyond = std::nextafter(16.0f, 17.0f);
-    // Refusals first: a clap that sounds when a project is restored plays on, and the silence of a
-    // refused file's restore is measured after refusals only.
+    // Refusals come first: a clap still sounding when a restore comes plays on, and would be heard
+    // in the silence a refused file's restore leaves.
     const struct
     {
         juce::File file;
@@ -242,7 +242,7 @@ TEST_F(SamplesTest, SamplesBeyondTwentyFourDbfsOrNotNumbersAreRefusedWhenPickedO
         {floatWav("Just Beyond.wav", -justBeyond), -justBeyond, false},
         {floatWav("NaN.wav", std::numeric_limits<float>::quiet_NaN()), 0.0f, false},
         {floatWav("Infinity.wav", std::numeric_limits<float>::infinity()), 0.0f, false},
-        {floatWav("Sixteen.wav", -16.0f), -16.0f, true},
+        {floatWav("Minus Sixteen.wav", -16.0f), -16.0f, true},
         {floatWav("Just Under.wav", 15.99f), 15.99f, true},
     };
 
