@@ -31,6 +31,10 @@ public:
     juce::BigInteger midiNotes;
     int length = 0;
     int rootNote = 60;
+    // The largest magnitude the reader gave, before it was bounded to kMaxSampleMagnitude; infinite
+    // when it gave NaN or infinity. It tells whoever builds a sound from a user's file whether the
+    // file can be a recording at all.
+    float sourcePeakMagnitude = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ClapSound)
 };

@@ -45,8 +45,7 @@ void writeProcessorSeeds(const juce::File& corpus, PlaudixProcessor& processor, 
     writeSeed(corpus, "clipboard_paste_fuzzer", name, processor.getPresetXML({}).toString());
 }
 
-void writeWavSeed(const juce::File& corpus, const juce::String& name, double sampleRate, int channels,
-                  int bitsPerSample, int frames)
+juce::AudioBuffer<float> seedAudio(int channels, int frames)
 {
     juce::AudioBuffer<float> audio(channels, frames);
     for (int c = 0; c < channels; ++c)
@@ -54,11 +53,20 @@ void writeWavSeed(const juce::File& corpus, const juce::String& name, double sam
             audio.setSample(c, i,
                             0.9f * std::sin(0.3f * static_cast<float>(i + c)) *
                                 (1.0f - static_cast<float>(i) / static_cast<float>(frames)));
+    return audio;
+}
 
-    const juce::MemoryBlock bytes = plaudix::test::encodeWav(audio, sampleRate, bitsPerSample);
-    if (bytes.isEmpty())
-        return;
-    writeSeed(corpus, "custom_sample_fuzzer", name, bytes.getData(), bytes.getSize());
+void writeWavSeed(const juce::File& corpus, const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    if (!bytes.isEmpty())
+        writeSeed(corpus, "custom_sample_fuzzer", name, bytes.getData(), bytes.getSize());
+}
+
+void writeWavSeed(const juce::File& corpus, const juce::String& name, double sampleRate, int channels,
+                  int bitsPerSample, int frames)
+{
+    writeWavSeed(corpus, name,
+                 plaudix::test::encodeWav(seedAudio(channels, frames), sampleRate, bitsPerSample));
 }
 
 void writeSettingsSeeds(const juce::File& corpus)
@@ -138,6 +146,9 @@ int main(int argc, char** argv)
     writeWavSeed(corpus, "mono-16bit-44k", 44100.0, 1, 16, 48);
     writeWavSeed(corpus, "stereo-24bit-48k", 48000.0, 2, 24, 32);
     writeWavSeed(corpus, "mono-32bit-96k", 96000.0, 1, 32, 24);
+    // Read as floats, its samples lie far beyond full scale: the loads refuse it.
+    writeWavSeed(corpus, "mono-16bit-under-float-header",
+                 plaudix::test::encodePcm16UnderFloatHeader(seedAudio(1, 48), 44100.0));
 
     writeSettingsSeeds(corpus);
     writeFeedSeeds(corpus);

@@ -2,6 +2,7 @@
 
 #include "AudioBufferHelper.h"
 #include "BiquadFilter.h"
+#include "ClapSound.h"
 #include "ClapSynth.h"
 #include "ClapVoice.h"
 #include "DialogHost.h"
@@ -170,7 +171,8 @@ public:
     void buildSounds(int column);
     bool loadCustomSample();
     // Loads the WAV file at path as the custom sample, or refuses it with the reason in the
-    // user's terms (missing, not a readable WAV file, longer than kMaxCustomSampleSeconds).
+    // user's terms (missing, not a readable WAV file, longer than kMaxCustomSampleSeconds,
+    // samples far beyond full scale).
     juce::Result setCustomSample(const juce::String& path);
     void clearCustomSample();
     // The custom sample file and the folder the arrow keys step through, read and written under
@@ -362,7 +364,8 @@ private:
     };
 
     void loadBuiltInFamily(int column, const char* resourceNamePrefix);
-    juce::SynthesiserSound::Ptr makeSound(int position, juce::AudioFormatReader& reader);
+    juce::ReferenceCountedObjectPtr<tavir::ClapSound> makeSound(int position,
+                                                                juce::AudioFormatReader& reader);
     // Reads and decodes outside every lock; lengthLimited applies the 6-second rule.
     CustomSampleLoad readCustomSample(const juce::String& path, bool lengthLimited);
     // With sampleAndExportLock held: the load's reader and sound become the custom column's, the

@@ -11,6 +11,9 @@ namespace
 constexpr int kNumPlayableNotes = 127;
 // Above this a rate is not audio; it would also overflow the sound's length arithmetic.
 constexpr double kMaxCustomSampleRateHz = 768000.0;
+// +24 dBFS. No recording comes near it, but 16-bit data under a header that says 32-bit float
+// (a broken converter, a renamed file) reads far beyond it, as do NaN and infinity.
+constexpr float kMaxCustomSampleMagnitude = 16.0f;
 
 juce::BigInteger playableNotes()
 {
@@ -66,6 +69,11 @@ juce::String notReadableReason(const juce::File& file, bool lengthLimited)
     return quotedName(file) + " cannot be read as a WAV file";
 }
 
+juce::String beyondFullScaleReason(const juce::File& file)
+{
+    return quotedName(file) + " holds samples far beyond full scale, so it cannot be a recording";
+}
+
 // Opens a custom WAV file and refuses headers that cannot describe real audio, saying why. The
 // length is bounded by what the file can hold, so a header claiming more data than the file has
 // never makes a sound read (or allocate) beyond it. This is the only read of a refused file:
@@ -110,7 +118,8 @@ void PlaudixProcessor::loadHandSamples()
     loadBuiltInFamily(kColumnHand, "clapPX_");
 }
 
-juce::SynthesiserSound::Ptr PlaudixProcessor::makeSound(int position, juce::AudioFormatReader& reader)
+juce::ReferenceCountedObjectPtr<tavir::ClapSound> PlaudixProcessor::makeSound(int position,
+                                                                              juce::AudioFormatReader& reader)
 {
     if (onSampleRead)
         onSampleRead();
@@ -236,7 +245,19 @@ PlaudixProcessor::CustomSampleLoad PlaudixProcessor::readCustomSample(const juce
     }
     // One sound for the whole column: every position plays the same file.
     if (load.reader != nullptr)
-        load.sound = makeSound(0, *load.reader);
+    {
+        const auto sound = makeSound(0, *load.reader);
+        // The bounded copy in the sound would play, but as a burst at up to +60 dBFS.
+        if (sound->sourcePeakMagnitude > kMaxCustomSampleMagnitude)
+        {
+            load.result = juce::Result::fail(beyondFullScaleReason(juce::File(path)));
+            load.reader.reset();
+        }
+        else
+        {
+            load.sound = sound;
+        }
+    }
     return load;
 }
 

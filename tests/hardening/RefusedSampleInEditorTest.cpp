@@ -5,6 +5,7 @@
 #include "DialogHost.h"
 #include "EditorFixture.h"
 #include "FileChooserAnswers.h"
+#include "WavFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,15 @@ protected:
         file.replaceWithData(out.getData(), out.getDataSize());
         return file;
     }
+
+    // 16-bit samples under a header that says 32-bit float: read, they lie far beyond full scale.
+    juce::File mislabelled() const
+    {
+        const auto bytes = encodePcm16UnderFloatHeader(decayingTone(8000, 44100.0), 44100.0);
+        const auto file = folder().getChildFile("Converted.wav");
+        file.replaceWithData(bytes.getData(), bytes.getSize());
+        return file;
+    }
 };
 
 TEST_F(RefusedSampleInEditorTest, CraftedWavsDroppedOrChosenAreRefusedWithAReasonAndNoLargeAllocation)
@@ -61,7 +71,10 @@ TEST_F(RefusedSampleInEditorTest, CraftedWavsDroppedOrChosenAreRefusedWithAReaso
     ASSERT_TRUE(fuzzInput.existsAsFile());
     const auto huge = folder().getChildFile("Huge Chunk.wav");
     ASSERT_TRUE(fuzzInput.copyFileTo(huge));
-    const juce::File refused[] = {huge, truncatedWithClaimingChunk()};
+    const std::pair<juce::File, const char*> refused[] = {
+        {huge, "cannot be read as a WAV file"},
+        {truncatedWithClaimingChunk(), "cannot be read as a WAV file"},
+        {mislabelled(), "holds samples far beyond full scale, so it cannot be a recording"}};
 
     auto& window = *open().window;
     auto recorder = std::make_unique<MessageRecorder>(window);
@@ -78,7 +91,7 @@ TEST_F(RefusedSampleInEditorTest, CraftedWavsDroppedOrChosenAreRefusedWithAReaso
     const std::pair<const char*, std::function<void(const juce::File&)>> routes[] = {{"dropped", dropped},
                                                                                      {"chosen", chosen}};
 
-    for (const auto& file : refused)
+    for (const auto& [file, reason] : refused)
         for (const auto& [route, offer] : routes)
         {
             SCOPED_TRACE(file.getFileName() + " " + route);
@@ -90,8 +103,7 @@ TEST_F(RefusedSampleInEditorTest, CraftedWavsDroppedOrChosenAreRefusedWithAReaso
 
             EXPECT_LT(hardening::AllocationCounter::largestAllocationCounted(), kLargestAllowedAllocation);
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_TRUE(messages[0].contains("\"" + file.getFileName() + "\" cannot be read as a WAV file"))
-                << messages[0];
+            EXPECT_TRUE(messages[0].contains("\"" + file.getFileName() + "\" " + reason)) << messages[0];
             EXPECT_TRUE(processor->getCustomSamplePath().isEmpty());
         }
 }

@@ -2,6 +2,7 @@
 #include "ProcessorTestSupport.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace
@@ -204,6 +205,78 @@ TEST_F(SamplesTest, RefusedFilesSayWhyAndKeepThePreviousSoundPlaying)
     }
     EXPECT_EQ(sound(6, kCustom)->length, 20000);
     EXPECT_GT(renderCustomHit(), 0.01f);
+}
+
+// No recording reaches beyond +24 dBFS (16.0), nor holds NaN or infinity: such a file is refused
+// when picked, and leaves the custom source silent when a project names it. Up to 16.0 plays.
+TEST_F(SamplesTest, SamplesBeyondTwentyFourDbfsOrNotNumbersAreRefusedWhenPickedOrRestored)
+{
+    constexpr int kFrames = 4000;
+    constexpr int kSpikeAt = 1000;
+    const auto folder = dataFolder.getRoot();
+    // The burst as 32-bit float, with one sample replaced.
+    const auto floatWav = [&folder](const char* name, float spike)
+    {
+        auto audio = plaudix::test::decayingTone(kFrames, kRate);
+        audio.setSample(0, kSpikeAt, spike);
+        const auto file = folder.getChildFile(name);
+        EXPECT_TRUE(plaudix::test::writeWavFile(file, audio, kRate, 32));
+        return file;
+    };
+    const auto mislabelled = folder.getChildFile("Converted.wav");
+    const auto bytes =
+        plaudix::test::encodePcm16UnderFloatHeader(plaudix::test::decayingTone(2 * kFrames, kRate), kRate);
+    ASSERT_TRUE(mislabelled.replaceWithData(bytes.getData(), bytes.getSize()));
+
+    const float justBeyond = std::nextafter(16.0f, 17.0f);
+    // Refusals come first: a clap still sounding when a restore comes plays on, and would be heard
+    // in the silence a refused file's restore leaves.
+    const struct
+    {
+        juce::File file;
+        float spike;
+        bool plays;
+    } cases[] = {
+        {mislabelled, 0.0f, false},
+        {floatWav("Hundred.wav", 100.0f), 100.0f, false},
+        {floatWav("Just Beyond.wav", -justBeyond), -justBeyond, false},
+        {floatWav("NaN.wav", std::numeric_limits<float>::quiet_NaN()), 0.0f, false},
+        {floatWav("Infinity.wav", std::numeric_limits<float>::infinity()), 0.0f, false},
+        {floatWav("Minus Sixteen.wav", -16.0f), -16.0f, true},
+        {floatWav("Just Under.wav", 15.99f), 15.99f, true},
+    };
+
+    const auto good = wav("good.wav", 20000);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file.getFileName());
+        const auto path = c.file.getFullPathName();
+        ASSERT_TRUE(processor.setCustomSample(good.getFullPathName()));
+
+        const auto picked = processor.setCustomSample(path);
+        if (c.plays)
+        {
+            EXPECT_TRUE(picked.wasOk()) << picked.getErrorMessage();
+            EXPECT_EQ(sound(6, kCustom)->data.getSample(0, kSpikeAt), c.spike);
+        }
+        else
+        {
+            EXPECT_EQ(picked.getErrorMessage(),
+                      "\"" + c.file.getFileName() +
+                          "\" holds samples far beyond full scale, so it cannot be a recording");
+            EXPECT_EQ(processor.getCustomSamplePath(), good.getFullPathName());
+            EXPECT_EQ(sound(6, kCustom)->length, 20000);
+        }
+
+        restoreState(processor, stateNamingSample(path));
+        EXPECT_EQ(processor.getCustomSamplePath(), path);
+        EXPECT_EQ(processor.synths[6][kCustom]->getNumSounds(),
+                  c.plays ? PlaudixProcessor::kNumPositions : 0);
+        if (c.plays)
+            EXPECT_GT(renderCustomHit(), 0.1f);
+        else
+            EXPECT_LT(renderCustomHit(), 1.0e-6f);
+    }
 }
 
 TEST_F(SamplesTest, HeaderClaimingMoreDataThanTheFileHoldsReadsOnlyWhatIsThere)

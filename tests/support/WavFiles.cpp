@@ -28,6 +28,34 @@ juce::MemoryBlock encodeWav(const juce::AudioBuffer<float>& audio, double sample
     return bytes;
 }
 
+juce::MemoryBlock encodePcm16UnderFloatHeader(const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    constexpr short kIeeeFloatFormat = 3;
+    constexpr int kStatedBytesPerSample = 4;
+    const int channels = audio.getNumChannels();
+    const auto rate = static_cast<int>(sampleRate);
+    const int dataBytes = audio.getNumSamples() * channels * 2;
+
+    juce::MemoryOutputStream out;
+    out.write("RIFF", 4);
+    out.writeInt(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    out.writeInt(16);
+    out.writeShort(kIeeeFloatFormat);
+    out.writeShort(static_cast<short>(channels));
+    out.writeInt(rate);
+    out.writeInt(rate * channels * kStatedBytesPerSample);
+    out.writeShort(static_cast<short>(channels * kStatedBytesPerSample));
+    out.writeShort(static_cast<short>(8 * kStatedBytesPerSample));
+    out.write("data", 4);
+    out.writeInt(dataBytes);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int c = 0; c < channels; ++c)
+            out.writeShort(
+                static_cast<short>(std::lround(juce::jlimit(-1.0f, 1.0f, audio.getSample(c, i)) * 32767.0f)));
+    return out.getMemoryBlock();
+}
+
 bool writeWavFile(const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
                   int bitsPerSample)
 {

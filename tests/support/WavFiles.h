@@ -18,6 +18,10 @@ bool writeWavFile(const juce::File& file, const juce::AudioBuffer<float>& audio,
 bool writeWavFile(const juce::File& file, const std::vector<float>& mono, double sampleRate,
                   int bitsPerSample = 24);
 
+// What a broken converter writes: the audio as 16-bit PCM under a "fmt " chunk that says 32-bit
+// float, so that a reader takes every two samples for one float (mostly far beyond full scale).
+juce::MemoryBlock encodePcm16UnderFloatHeader(const juce::AudioBuffer<float>& audio, double sampleRate);
+
 // A reader over a WAV file held in memory; at 32 bits the samples read back bit-exact.
 std::unique_ptr<juce::AudioFormatReader> makeWavReader(const juce::AudioBuffer<float>& audio,
                                                        double sampleRate, int bitsPerSample = 32);
