@@ -116,9 +116,8 @@ juce::String frequencyText(float v, int)
 
 float frequencyValue(const juce::String& text)
 {
-    const auto typed = readTypedNumber(text);
-    const float v = typed.value;
-    if (typed.unit == 'k')
+    const float v = readTypedNumber(text).value;
+    if (text.containsIgnoreCase("k"))
         return v * 1000.0f;
     // A text of whole hertz stands for everything from that hertz up to the next one ("516Hz" for
     // 516 to 516.99...). Read back as the number itself, the float round trip through a logarithmic

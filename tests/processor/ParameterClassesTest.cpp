@@ -209,10 +209,19 @@ TEST(TavirParameterFloat, NaNLeavesTheValueAndInfinitiesClampToTheEnds)
             SCOPED_TRACE(juce::String("type ") + juce::String(type) + ": " +
                          (c.text != nullptr ? juce::String(c.text) : "set " + juce::String(c.value)));
             parameter.setValue(kStart);
-            const float start = parameter.getValue();
+            const float expected = c.expected == kAsItWas ? parameter.getValue() : c.expected;
             reported.clear();
-            parameter.setValue(c.text != nullptr ? parameter.getValueForText(c.text) : c.value);
-            EXPECT_NEAR(parameter.getValue(), c.expected == kAsItWas ? start : c.expected, 1.0e-6f);
+            if (c.text != nullptr)
+            {
+                const float got = parameter.getValueForText(c.text);
+                EXPECT_NEAR(got, expected, 1.0e-6f) << "the host keeps the value it got as its own";
+                parameter.setValue(got);
+            }
+            else
+            {
+                parameter.setValue(c.value);
+            }
+            EXPECT_NEAR(parameter.getValue(), expected, 1.0e-6f);
             ASSERT_EQ(reported.size(), 1u) << "the callback hears every call";
             EXPECT_EQ(reported[0], parameter.getValue());
             EXPECT_TRUE(std::isfinite(parameter.value.load()));

@@ -205,15 +205,17 @@ TEST_F(ParameterSetTest, HostileTextsAndValuesReachNeitherTheEngineNorTheStateOu
         {nullptr, kInfinity, Reaches::top}, {nullptr, -kInfinity, Reaches::bottom},
         {nullptr, 1.0e30f, Reaches::top},
     };
-    // Where a typed text lands: a count a little above its threshold (1 and 7 at the ends), and a
-    // source by its family's name, which no number holds ("808").
-    const struct
+    struct Ends
     {
         float asItWas, top, bottom;
-    } typed[] = {{kAsItWas, 1.0f, 0.0f},   {kAsItWas, 1.0f, 0.0f}, {kAsItWas, 1.0f, 0.0f},
-                 {kAsItWas, 0.61f, 0.01f}, {kAsItWas, 1.0f, 0.0f}, {kAsItWas, 1.0f, 0.0f},
-                 {kAsItWas, 1.0f, 0.0f},   {kAsItWas, 1.0f, 0.0f}, {0.8f, 0.8f, 0.8f},
-                 {kAsItWas, 1.0f, 0.0f}};
+    };
+    constexpr Ends kSetEnds{kAsItWas, 1.0f, 0.0f};
+    // Where a typed text lands: a count a little above its threshold (1 and 7 at the ends), and a
+    // source by its family's name, which no number holds ("808").
+    const Ends typed[] = {{kAsItWas, 1.0f, 0.0f},   {kAsItWas, 1.0f, 0.0f}, {kAsItWas, 1.0f, 0.0f},
+                          {kAsItWas, 0.61f, 0.01f}, {kAsItWas, 1.0f, 0.0f}, {kAsItWas, 1.0f, 0.0f},
+                          {kAsItWas, 1.0f, 0.0f},   {kAsItWas, 1.0f, 0.0f}, {0.8f, 0.8f, 0.8f},
+                          {kAsItWas, 1.0f, 0.0f}};
     const auto numParameters = processor.getParameters().size();
     ASSERT_EQ(std::size(typed), static_cast<size_t>(numParameters));
 
@@ -243,18 +245,22 @@ TEST_F(ParameterSetTest, HostileTextsAndValuesReachNeitherTheEngineNorTheStateOu
         {
             auto& host = parameter(index);
             host.setValueNotifyingHost(kStart);
-            const float start = host.getValue();
-            host.setValueNotifyingHost(input.text != nullptr ? host.getValueForText(input.text)
-                                                             : input.value);
 
-            const auto& ends = typed[index];
-            float expected = input.reaches == Reaches::top ? 1.0f : 0.0f;
-            if (input.reaches == Reaches::asItWas)
-                expected = input.text != nullptr ? ends.asItWas : kAsItWas;
-            else if (input.text != nullptr)
+            const Ends& ends = input.text != nullptr ? typed[index] : kSetEnds;
+            float expected = ends.asItWas;
+            if (input.reaches != Reaches::asItWas)
                 expected = input.reaches == Reaches::top ? ends.top : ends.bottom;
-            EXPECT_NEAR(host.getValue(), expected == kAsItWas ? start : expected, 1.0e-6f)
-                << host.getName(50);
+            if (expected == kAsItWas)
+                expected = host.getValue();
+
+            // What getValueForText returns is also the value the host keeps as its own.
+            const float set = input.text != nullptr ? host.getValueForText(input.text) : input.value;
+            if (input.text != nullptr)
+            {
+                EXPECT_NEAR(set, expected, 1.0e-6f) << host.getName(50) << " handed to the host";
+            }
+            host.setValueNotifyingHost(set);
+            EXPECT_NEAR(host.getValue(), expected, 1.0e-6f) << host.getName(50);
         }
         EXPECT_EQ(engineFedOutside, 0);
 
