@@ -127,7 +127,9 @@ void ClapVoice::startNote(int midiNoteNumber, float velocity, juce::SynthesiserS
     const float r2 = random.nextFloat();
     float p = static_cast<float>((2.0 * r2 - 1.0) * kRandomPitchSpreadSemitones * currentRandomness +
                                  static_cast<double>(basePitch));
-    if (p <= 0.0f)
+    // Written so that a NaN, for which every comparison is false, lands on the lowest pitch too:
+    // the playback ratio of a NaN pitch would read the sample at an undefined position.
+    if (!(p > 0.0f))
         p = kLowestPitch;
     else if (p >= kHighestPitch)
         p = kHighestPitch;
@@ -285,7 +287,8 @@ ClapVoice::RenderEnd ClapVoice::renderSamples(const ClapSound& sound, juce::Audi
             outRight[i] += static_cast<float>(yRight);
 
         readPosition += playbackRatio;
-        if (readPosition >= soundEnd)
+        // A position that is not a number ends the note as well: it has no whole sample to read.
+        if (!(readPosition < soundEnd))
         {
             result = RenderEnd::soundEnded;
             break;

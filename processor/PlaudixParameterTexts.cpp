@@ -4,6 +4,7 @@
 #include "TavirRange.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace PlaudixParameterTexts
 {
@@ -14,8 +15,6 @@ namespace
 constexpr double kDecibelFloor = -100.0;
 constexpr float kSecondsTextFromMs = 999.0f;
 constexpr float kMsPerSecond = 1000.0f;
-// What juce::String::getFloatValue reads as the number at the start of a text.
-constexpr const char* kNumberCharacters = "0123456789+-.eE";
 
 double gainToDecibels(double g)
 {
@@ -33,7 +32,7 @@ juce::String toneGainText(float v, int)
 
 float toneGainValue(const juce::String& text)
 {
-    return text.getFloatValue() / Laws::kToneGainTextRangeDb;
+    return tavir::readTypedNumber(text).value / Laws::kToneGainTextRangeDb;
 }
 
 juce::String decayText(float v, int)
@@ -48,9 +47,8 @@ float decayValue(const juce::String& text)
 {
     // Seconds when a unit in seconds follows the number ("1.00sec", "1.5 s"), milliseconds when
     // "ms" or nothing does.
-    const auto unit = text.trim().trimCharactersAtStart(kNumberCharacters).trimStart().toLowerCase();
-    const bool inSeconds = unit.startsWith("s");
-    const float ms = text.getFloatValue() * (inSeconds ? kMsPerSecond : 1.0f);
+    const auto typed = tavir::readTypedNumber(text);
+    const float ms = typed.value * (typed.unit == 's' ? kMsPerSecond : 1.0f);
     return tavir::valueForTruncatedText(ms, Laws::kDecayTextRangeMs);
 }
 
@@ -64,7 +62,12 @@ float repetitionCountValue(const juce::String& text)
 {
     // A typed count lands a little above its threshold.
     static constexpr float kValues[] = {0.01f, 0.11f, 0.21f, 0.31f, 0.41f, 0.51f, 0.61f};
-    const int count = juce::jlimit(1, 7, text.getIntValue());
+    constexpr float kMaxCount = static_cast<float>(std::size(kValues));
+    const float typed = tavir::readTypedNumber(text).value;
+    if (std::isnan(typed))
+        return typed;
+    // Clamped before the whole part is taken: a huge number or infinity has none as an int.
+    const int count = static_cast<int>(juce::jlimit(1.0f, kMaxCount, typed));
     return kValues[count - 1];
 }
 
@@ -75,7 +78,7 @@ juce::String repetitionRateText(float v, int)
 
 float repetitionRateValue(const juce::String& text)
 {
-    const float ms = text.getFloatValue();
+    const float ms = tavir::readTypedNumber(text).value;
     if (ms > Laws::kMaxRepetitionIntervalMs)
         return 1.0f;
     if (ms < 0.0f)
@@ -96,7 +99,7 @@ juce::String outputGainText(float v, int)
 
 float outputGainValue(const juce::String& text)
 {
-    const float dB = text.getFloatValue();
+    const float dB = tavir::readTypedNumber(text).value;
     if (dB <= static_cast<float>(kDecibelFloor))
         return 0.0f;
     return Laws::outputGainPosition(std::pow(10.0f, 0.05f * dB));

@@ -1,5 +1,7 @@
 #include "TavirParameterBool.h"
 
+#include <cmath>
+
 namespace tavir
 {
 namespace
@@ -34,7 +36,8 @@ TavirParameterBool::TavirParameterBool(const juce::ParameterID& nameAndVersion, 
             return true;
         if (matchesAny(lower, {"off", "no", "false", "disable", "disabled"}) || lower == offText)
             return false;
-        return text.getIntValue() != 0;
+        // The number's whole part clamped to the range decides: 1 and above, infinity too, is on.
+        return readTypedNumber(text).value >= 1.0f;
     };
     onChange = std::move(changeCallback);
 }
@@ -48,7 +51,9 @@ float TavirParameterBool::getValue() const
 
 void TavirParameterBool::setValue(float newValue)
 {
-    value.store(newValue);
+    // A NaN from a host names no value.
+    if (!std::isnan(newValue))
+        value.store(juce::jlimit(0.0f, 1.0f, newValue));
     if (onChange)
         onChange(getName(kNameLength), value.load());
 }
@@ -80,6 +85,9 @@ juce::String TavirParameterBool::getText(float v, int maximumLength) const
 
 float TavirParameterBool::getValueForText(const juce::String& text) const
 {
+    // A host sets what it gets back, so "nan" leaves the value as it is.
+    if (std::isnan(readTypedNumber(text).value))
+        return getValue();
     return textToBool(text) ? 1.0f : 0.0f;
 }
 

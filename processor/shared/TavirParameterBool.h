@@ -8,7 +8,7 @@ namespace tavir
 {
 
 // An on/off host parameter with its own texts and change callback; it stores the normalised value
-// exactly as given and leaves the 0.5 decision to its readers.
+// as given, within 0..1, and leaves the 0.5 decision to its readers.
 class TavirParameterBool : public juce::RangedAudioParameter
 {
 public:

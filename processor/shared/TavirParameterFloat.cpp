@@ -60,7 +60,7 @@ TavirParameterFloat::TavirParameterFloat(const juce::ParameterID& nameAndVersion
         };
     }
     if (!textToValue)
-        textToValue = [](const juce::String& text) { return text.getFloatValue(); };
+        textToValue = [](const juce::String& text) { return readTypedNumber(text).value; };
     onChange = std::move(changeCallback);
     isMeta = metaParameter;
     initialise(defaultNormalised);
@@ -89,7 +89,9 @@ float TavirParameterFloat::getValue() const
 
 void TavirParameterFloat::setValue(float newNormalisedValue)
 {
-    value.store(toRealValue(newNormalisedValue));
+    // A NaN from a host names no value; clamping would pass it through to the engine and the state.
+    if (!std::isnan(newNormalisedValue))
+        value.store(toRealValue(newNormalisedValue));
     if (onChange)
         onChange(getName(kNameLength), getValue());
 }
@@ -106,14 +108,16 @@ int TavirParameterFloat::getNumSteps() const
 
 juce::String TavirParameterFloat::getText(float normalisedValue, int maximumLength) const
 {
-    const float real = toRealValue(normalisedValue);
+    const float real = std::isnan(normalisedValue) ? value.load() : toRealValue(normalisedValue);
     return valueToText ? valueToText(real, maximumLength) : juce::String(real);
 }
 
 float TavirParameterFloat::getValueForText(const juce::String& text) const
 {
-    const float real = textToValue ? textToValue(text) : text.getFloatValue();
-    return juce::jlimit(0.0f, 1.0f, range.convertTo0to1(range.snapToLegalValue(real)));
+    const float real = textToValue ? textToValue(text) : readTypedNumber(text).value;
+    const float normalised = juce::jlimit(0.0f, 1.0f, range.convertTo0to1(range.snapToLegalValue(real)));
+    // A host sets what it gets back, so "nan" leaves the value as it is.
+    return std::isnan(normalised) ? getValue() : normalised;
 }
 
 bool TavirParameterFloat::isMetaParameter() const

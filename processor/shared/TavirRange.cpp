@@ -84,7 +84,7 @@ juce::String percentText(float v, int)
 }
 float percentValue(const juce::String& text)
 {
-    return valueForTruncatedText(text.getFloatValue(), kPercentScale);
+    return valueForTruncatedText(readTypedNumber(text).value, kPercentScale);
 }
 
 juce::String decibelText(float linear, bool zeroIsMinusInfinity)
@@ -97,7 +97,7 @@ juce::String decibelText(float linear, bool zeroIsMinusInfinity)
 
 float decibelValue(const juce::String& text)
 {
-    const float dB = text.getFloatValue();
+    const float dB = readTypedNumber(text).value;
     return dB > kDecibelFloor ? std::pow(10.0f, dB / 20.0f) : 0.0f;
 }
 
@@ -116,7 +116,7 @@ juce::String frequencyText(float v, int)
 
 float frequencyValue(const juce::String& text)
 {
-    const float v = text.getFloatValue();
+    const float v = readTypedNumber(text).value;
     if (text.containsIgnoreCase("k"))
         return v * 1000.0f;
     // A text of whole hertz stands for everything from that hertz up to the next one ("516Hz" for
@@ -141,7 +141,7 @@ juce::String panText(float v, int)
 
 float panValue(const juce::String& text)
 {
-    const float v = text.getFloatValue();
+    const float v = readTypedNumber(text).value;
     return text.containsIgnoreCase("L") ? -v : v;
 }
 
@@ -167,7 +167,7 @@ juce::String offsetText(float v, int)
 
 float offsetValue(const juce::String& text)
 {
-    const float v = text.getFloatValue();
+    const float v = readTypedNumber(text).value;
     if (v > 0.0f)
         return v + 0.0001f;
     if (v < 0.0f)
@@ -182,6 +182,19 @@ float valueForTruncatedText(float number, float scale)
     for (int nudge = 0; nudge < kMaxNudges && value * scale < number; ++nudge)
         value = std::nextafter(value, std::numeric_limits<float>::max());
     return value;
+}
+
+TypedNumber readTypedNumber(const juce::String& text)
+{
+    const int comma = text.indexOfChar(',');
+    const bool commaIsThePoint = comma >= 0 && comma == text.lastIndexOfChar(',') && !text.containsChar('.');
+    const juce::String number = commaIsThePoint ? text.replaceCharacter(',', '.') : text;
+
+    auto afterNumber = number.getCharPointer();
+    const double value = juce::CharacterFunctions::readDoubleValue(afterNumber);
+    const juce::juce_wchar next = *afterNumber.findEndOfWhitespace();
+    return {static_cast<float>(value),
+            juce::CharacterFunctions::isLetter(next) ? juce::CharacterFunctions::toLowerCase(next) : 0};
 }
 
 juce::NormalisableRange<float> makeNormalisableRange(RangeType type, float start, float end)

@@ -492,6 +492,40 @@ TEST(ClapVoiceRender, SampleEndFreesTheVoiceInsideTheBlock)
     EXPECT_FALSE(rig.voices[0]->isVoiceActive());
 }
 
+// Whatever NaN slips through to a voice never reads outside its sample: a pitch that is not a
+// number plays at the lowest pitch, and a read position that is not a number ends the note.
+TEST(ClapVoiceRender, APitchOrPositionThatIsNotANumberNeverReadsOutsideTheSample)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr int kSamples = 300;
+    {
+        SynthRig rig(1);
+        rig.synth.addSound(makeSound(signal_helpers::constant(kSamples, 0.5f)));
+        rig.forEachVoice(
+            [&](ClapVoice& v)
+            {
+                v.isCustomSample = false;
+                v.setModulation(0, kNaN);
+                v.setAmpSustain(1.0f);
+            });
+        const auto out = rig.render(kSamples, midiEvents({{0, on(60)}}));
+        EXPECT_EQ(rig.voices[0]->pitch, 1.0f);
+        EXPECT_DOUBLE_EQ(rig.voices[0]->playbackRatio, std::pow(2.0, -59.0 / 12.0));
+        EXPECT_FLOAT_EQ(out[kSamples - 1], 0.35f);
+    }
+    {
+        SynthRig rig(1);
+        rig.synth.addSound(makeSound(signal_helpers::constant(kSamples, 0.5f)));
+        rig.forEachVoice([](ClapVoice& v) { v.setAmpSustain(1.0f); });
+        rig.render(100, midiEvents({{0, on(60)}}));
+        rig.voices[0]->playbackRatio = kNaN;
+        const auto out = rig.render(64);
+        EXPECT_FLOAT_EQ(out[0], 0.35f) << "the sample read before the position went astray";
+        EXPECT_EQ(signal_helpers::peak(std::vector<float>(out.begin() + 1, out.end())), 0.0f);
+        EXPECT_FALSE(rig.voices[0]->isVoiceActive());
+    }
+}
+
 TEST(ClapVoiceRender, EmptySoundEndsAtTheFirstAudibleSampleWithoutOutput)
 {
     SynthRig rig(1);

@@ -268,7 +268,12 @@ TEST_F(KnobInputTest, EditBoxAppliesTypedValuesInOneGestureAndClosesOnItsTimers)
         float value;
         const char* shown;
     };
-    const Typed typed[] = {{"75", 0.75f, "75%"}, {"abc", 0.0f, "0%"}, {"250", 1.0f, "100%"}};
+    // A lone comma is the decimal point; "nan" leaves the value as it was.
+    const Typed typed[] = {{"75", 0.75f, "75%"},
+                           {"abc", 0.0f, "0%"},
+                           {"62,5", 0.625f, "62%"},
+                           {"250", 1.0f, "100%"},
+                           {"nan", 1.0f, "100%"}};
     for (const auto& t : typed)
     {
         SCOPED_TRACE(t.text);

@@ -1,3 +1,4 @@
+#include "HostStateChunks.h"
 #include "HostedPluginTest.h"
 #include "SignalChecks.h"
 
@@ -182,6 +183,37 @@ TEST_F(ProcessorBehaviourTest, ParametersShowTheirDefaultTexts)
         auto* parameter = plugin->findParameterById(juce::String(i));
         ASSERT_NE(parameter, nullptr) << i;
         EXPECT_EQ(parameter->getText(parameter->getDefaultValue(), 128), texts[i]) << "parameter " << i;
+    }
+}
+
+// A host reads a text typed into its own field with the plug-in's getValueForText and sets what it
+// got. Whatever the text, the next clap of a built-in source is finite and the next save holds only
+// values in 0..1. Bypass is left alone: it would silence what is listened for.
+TEST_F(ProcessorBehaviourTest, TypedNanOrInfinityNeitherBreaksTheClapNorReachesTheSavedState)
+{
+    constexpr int kBypassId = 9;
+    plugin->prepare(sampleRate, blockSize);
+    for (const char* text : {"nan", "inf", "-inf", "1e40"})
+    {
+        SCOPED_TRACE(text);
+        for (int id = 0; id < kBypassId; ++id)
+        {
+            auto* parameter = plugin->findParameterById(juce::String(id));
+            ASSERT_NE(parameter, nullptr) << id;
+            parameter->setValue(parameter->getValueForText(text));
+        }
+        const auto output = plugin->render(blocksFor(0.3, sampleRate, blockSize), noteOnAt(0));
+        EXPECT_EQ(SignalChecks::countNonFinite(output), 0);
+
+        const auto saved = presetElementOf(plugin->getState());
+        ASSERT_NE(saved, nullptr);
+        for (int id = 0; id <= kBypassId; ++id)
+        {
+            const auto key = plugin->findParameterById(juce::String(id))->getName(128).removeCharacters(" ");
+            const double stored = saved->getDoubleAttribute(key, -1.0);
+            EXPECT_TRUE(stored >= 0.0 && stored <= 1.0)
+                << key << "=\"" << saved->getStringAttribute(key) << "\"";
+        }
     }
 }
 } // namespace

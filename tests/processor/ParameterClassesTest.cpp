@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -16,6 +17,9 @@ struct Call
     juce::String name;
     float value;
 };
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 TEST(TavirParameterFloat, ConstructorReportsTheNormalisedDefaultOnce)
 {
@@ -118,6 +122,27 @@ TEST(TavirRange, TextFunctionsOfTheOtherRangeTypes)
     EXPECT_FALSE(tavir::makeRangeTextFunctions(tavir::RangeTypes::linear).valueToText);
 }
 
+TEST(TavirRange, TypedNumbersTakeALoneCommaAsTheDecimalPointAndTheFirstLetterAfterAsTheUnit)
+{
+    const struct
+    {
+        const char* text;
+        float value;
+        juce::juce_wchar unit;
+    } cases[] = {
+        {"1,5 s", 1.5f, 's'},   {" -2,25kHz", -2.25f, 'k'},   {"1,50sec", 1.5f, 's'}, {"12.5 ms", 12.5f, 'm'},
+        {"1,2,3", 1.0f, 0},     {"1,500.25", 1.0f, 0},        {"7 %", 7.0f, 0},       {"sec", 0.0f, 's'},
+        {"1e40", kInfinity, 0}, {"-inf dB", -kInfinity, 'd'},
+    };
+    for (const auto& c : cases)
+    {
+        const auto typed = tavir::readTypedNumber(c.text);
+        EXPECT_EQ(typed.value, c.value) << c.text;
+        EXPECT_EQ(typed.unit, c.unit) << c.text;
+    }
+    EXPECT_TRUE(std::isnan(tavir::readTypedNumber("NaN").value));
+}
+
 TEST(TavirParameterFloat, FallbackFormatterPrintsTheIntervalsDecimals)
 {
     struct Case
@@ -155,5 +180,83 @@ TEST(TavirParameterFloat, CurrentValueCanBecomeTheDefault)
     EXPECT_FLOAT_EQ(parameter.getDefaultValue(), 0.1f);
     parameter.setDefaultToCurrentValue();
     EXPECT_FLOAT_EQ(parameter.getDefaultValue(), 0.8f);
+}
+
+// A host sets what getValueForText made of a typed text, or a value of its own; NaN names no value.
+TEST(TavirParameterFloat, NaNLeavesTheValueAndInfinitiesClampToTheEnds)
+{
+    constexpr float kStart = 0.25f;
+    constexpr float kAsItWas = -1.0f;
+    const struct
+    {
+        const char* text; // null: the value is set directly
+        float value;
+        float expected;
+    } cases[] = {
+        {"nan", 0.0f, kAsItWas},   {"-NaN", 0.0f, kAsItWas},   {"inf", 0.0f, 1.0f},
+        {"-inf", 0.0f, 0.0f},      {"1e40", 0.0f, 1.0f},       {"-1e40", 0.0f, 0.0f},
+        {nullptr, kNaN, kAsItWas}, {nullptr, kInfinity, 1.0f}, {nullptr, -kInfinity, 0.0f},
+    };
+    // A range with mapping functions and a plain one: NaN passes through both unless screened.
+    for (const auto type : {tavir::RangeTypes::frequency, tavir::RangeTypes::linear})
+    {
+        std::vector<float> reported;
+        TavirParameterFloat parameter({"P", 1}, 0,
+                                      [&](const juce::String&, float v) { reported.push_back(v); }, type,
+                                      false, kStart, {500.0f, 12000.0f});
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String("type ") + juce::String(type) + ": " +
+                         (c.text != nullptr ? juce::String(c.text) : "set " + juce::String(c.value)));
+            parameter.setValue(kStart);
+            const float expected = c.expected == kAsItWas ? parameter.getValue() : c.expected;
+            reported.clear();
+            if (c.text != nullptr)
+            {
+                const float got = parameter.getValueForText(c.text);
+                EXPECT_NEAR(got, expected, 1.0e-6f) << "the host keeps the value it got as its own";
+                parameter.setValue(got);
+            }
+            else
+            {
+                parameter.setValue(c.value);
+            }
+            EXPECT_NEAR(parameter.getValue(), expected, 1.0e-6f);
+            ASSERT_EQ(reported.size(), 1u) << "the callback hears every call";
+            EXPECT_EQ(reported[0], parameter.getValue());
+            EXPECT_TRUE(std::isfinite(parameter.value.load()));
+            EXPECT_EQ(parameter.getText(kNaN, 20), parameter.getText(parameter.getValue(), 20));
+        }
+    }
+}
+
+TEST(TavirParameterBool, NaNLeavesTheValueAndOtherValuesAndNumbersClampToOffOrOn)
+{
+    constexpr float kStart = 0.25f;
+    std::vector<float> reported;
+    TavirParameterBool parameter({"Bypass", 1}, 9, false,
+                                 [&](const juce::String&, float v) { reported.push_back(v); }, {"off", "on"});
+    const struct
+    {
+        float set;
+        float expected;
+    } values[] = {{kNaN, kStart}, {kInfinity, 1.0f}, {-kInfinity, 0.0f}, {7.0f, 1.0f}, {-1.0f, 0.0f}};
+    for (const auto& v : values)
+    {
+        parameter.setValue(kStart);
+        reported.clear();
+        parameter.setValue(v.set);
+        EXPECT_EQ(parameter.getValue(), v.expected) << "set " << v.set;
+        EXPECT_EQ(reported, std::vector<float>{v.expected}) << "set " << v.set;
+    }
+
+    const struct
+    {
+        const char* text;
+        float expected;
+    } texts[] = {{"nan", kStart}, {"inf", 1.0f}, {"1e40", 1.0f}, {"-inf", 0.0f}, {"-1", 0.0f}};
+    parameter.setValue(kStart);
+    for (const auto& t : texts)
+        EXPECT_EQ(parameter.getValueForText(t.text), t.expected) << t.text;
 }
 } // namespace

@@ -1,6 +1,10 @@
 #include "ProcessorTestSupport.h"
 
+#include "TavirParameterBool.h"
+#include "TavirParameterFloat.h"
+
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -87,13 +91,21 @@ TEST_F(ParameterSetTest, TextsParseToWorkedValues)
         {2, "750ms", 0.375f},
         {2, "1.5sec", 0.75f},
         {2, "0.25 s", 0.125f},
+        {2, "1,5 s", 0.75f},
+        {2, "1,50sec", 0.75f},
+        {0, "1,1kHz", std::log(2.2f) / std::log(24.0f)},
+        {0, "1,1 kHz", std::log(2.2f) / std::log(24.0f)},
+        {1, "1,5", 0.25f},
         {3, "9", 0.61f},
         {3, "0", 0.01f},
         {3, "4", 0.31f},
         {4, "15ms", 0.5f},
         {4, "45", 1.0f},
+        {4, "7,5 ms", 0.25f},
         {5, "25%", 0.25f},
+        {5, "12,5%", 0.125f},
         {7, "0dB", 0.71f},
+        {7, "-6,0dB", 0.5026415f}, // sqrt(10^(-6/20)) x 0.71
         {7, "6.0206", 1.0f},
         {7, "-200", 0.0f},
         {8, "custom", 0.0f},
@@ -108,7 +120,8 @@ TEST_F(ParameterSetTest, TextsParseToWorkedValues)
 }
 
 // A host offers the text it shows for editing and sets whatever comes back: a text left as it was
-// must not move the value to another text.
+// must not move the value to another text. Nor may the text typed with a decimal comma, as users
+// on a comma-decimal locale type what they read.
 TEST_F(ParameterSetTest, EveryShownTextReadsBackToAValueShowingTheSameText)
 {
     constexpr int kNumFloatParameters = 9;
@@ -120,9 +133,13 @@ TEST_F(ParameterSetTest, EveryShownTextReadsBackToAValueShowingTheSameText)
         for (int step = 0; step <= kSteps; ++step)
         {
             const juce::String shown = host.getText(static_cast<float>(step) / kSteps, 1024);
-            const juce::String readBack = host.getText(host.getValueForText(shown), 1024);
-            if (readBack != shown && ++mismatches <= 3)
-                ADD_FAILURE() << host.getName(50) << ": '" << shown << "' reads back as '" << readBack << "'";
+            for (const auto& typed : {shown, shown.replaceCharacter('.', ',')})
+            {
+                const juce::String readBack = host.getText(host.getValueForText(typed), 1024);
+                if (readBack != shown && ++mismatches <= 3)
+                    ADD_FAILURE() << host.getName(50) << ": '" << typed << "' reads back as '" << readBack
+                                  << "'";
+            }
         }
         EXPECT_EQ(mismatches, 0) << host.getName(50) << " texts of " << kSteps + 1;
     }
@@ -157,5 +174,109 @@ TEST_F(ParameterSetTest, BypassAcceptsBooleanWordsInAnyCase)
         EXPECT_EQ(parameter(9).getValueForText(on), 1.0f) << on;
     for (const char* off : {"off", "No", "FALSE", "disable", "disabled", "0", "maybe"})
         EXPECT_EQ(parameter(9).getValueForText(off), 0.0f) << off;
+}
+// Every parameter as a host drives it: a text typed into the host's field, read with
+// getValueForText and set, or a value of the host's own set directly. No NaN, infinity or value
+// outside 0..1 reaches the parameter, the engine (its change callback) or the next save; a "nan"
+// leaves the value as it was.
+TEST_F(ParameterSetTest, HostileTextsAndValuesReachNeitherTheEngineNorTheStateOutsideZeroToOne)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kStart = 0.4f;
+    constexpr float kAsItWas = -1.0f;
+
+    enum class Reaches
+    {
+        asItWas,
+        top,
+        bottom
+    };
+    const struct
+    {
+        const char* text; // null: the value is set directly
+        float value;
+        Reaches reaches;
+    } inputs[] = {
+        {"nan", 0.0f, Reaches::asItWas},    {" NaN ms", 0.0f, Reaches::asItWas},
+        {"inf", 0.0f, Reaches::top},        {"-inf", 0.0f, Reaches::bottom},
+        {"1e40", 0.0f, Reaches::top},       {"-1e40 dB", 0.0f, Reaches::bottom},
+        {"1,5e39", 0.0f, Reaches::top},     {nullptr, kNaN, Reaches::asItWas},
+        {nullptr, kInfinity, Reaches::top}, {nullptr, -kInfinity, Reaches::bottom},
+        {nullptr, 1.0e30f, Reaches::top},
+    };
+    struct Ends
+    {
+        float asItWas, top, bottom;
+    };
+    constexpr Ends kSetEnds{kAsItWas, 1.0f, 0.0f};
+    // Where a typed text lands: a count a little above its threshold (1 and 7 at the ends), and a
+    // source by its family's name, which no number holds ("808").
+    const Ends typed[] = {{kAsItWas, 1.0f, 0.0f},   {kAsItWas, 1.0f, 0.0f}, {kAsItWas, 1.0f, 0.0f},
+                          {kAsItWas, 0.61f, 0.01f}, {kAsItWas, 1.0f, 0.0f}, {kAsItWas, 1.0f, 0.0f},
+                          {kAsItWas, 1.0f, 0.0f},   {kAsItWas, 1.0f, 0.0f}, {0.8f, 0.8f, 0.8f},
+                          {kAsItWas, 1.0f, 0.0f}};
+    const auto numParameters = processor.getParameters().size();
+    ASSERT_EQ(std::size(typed), static_cast<size_t>(numParameters));
+
+    int engineFedOutside = 0;
+    const auto watch = [&engineFedOutside](tavir::ParameterChangeCallback& callback)
+    {
+        callback = [&engineFedOutside, dispatch = callback](const juce::String& name, float v)
+        {
+            if (!(v >= 0.0f && v <= 1.0f))
+                ++engineFedOutside;
+            dispatch(name, v);
+        };
+    };
+    for (auto* host : processor.getParameters())
+    {
+        if (auto* continuous = dynamic_cast<tavir::TavirParameterFloat*>(host))
+            watch(continuous->onChange);
+        else if (auto* onOff = dynamic_cast<tavir::TavirParameterBool*>(host))
+            watch(onOff->onChange);
+    }
+
+    for (const auto& input : inputs)
+    {
+        SCOPED_TRACE(input.text != nullptr ? "typed '" + juce::String(input.text) + "'"
+                                           : "set " + juce::String(input.value));
+        for (int index = 0; index < numParameters; ++index)
+        {
+            auto& host = parameter(index);
+            host.setValueNotifyingHost(kStart);
+
+            const Ends& ends = input.text != nullptr ? typed[index] : kSetEnds;
+            float expected = ends.asItWas;
+            if (input.reaches != Reaches::asItWas)
+                expected = input.reaches == Reaches::top ? ends.top : ends.bottom;
+            if (expected == kAsItWas)
+                expected = host.getValue();
+
+            // What getValueForText returns is also the value the host keeps as its own.
+            const float set = input.text != nullptr ? host.getValueForText(input.text) : input.value;
+            if (input.text != nullptr)
+            {
+                EXPECT_NEAR(set, expected, 1.0e-6f) << host.getName(50) << " handed to the host";
+            }
+            host.setValueNotifyingHost(set);
+            EXPECT_NEAR(host.getValue(), expected, 1.0e-6f) << host.getName(50);
+        }
+        EXPECT_EQ(engineFedOutside, 0);
+
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        const auto saved =
+            juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+        ASSERT_NE(saved, nullptr);
+        for (auto* host : processor.getParameters())
+        {
+            const auto key = host->getName(50).removeCharacters(" ");
+            ASSERT_TRUE(saved->hasAttribute(key)) << key;
+            const double stored = saved->getDoubleAttribute(key);
+            EXPECT_TRUE(stored >= 0.0 && stored <= 1.0)
+                << key << "=\"" << saved->getStringAttribute(key) << "\"";
+        }
+    }
 }
 } // namespace
