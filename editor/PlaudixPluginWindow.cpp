@@ -41,7 +41,6 @@ PlaudixPluginWindow::PlaudixPluginWindow(PlaudixProcessor& processorToUse)
       lockMarksVersion(processorToUse.lockedParametersVersion.load(std::memory_order_relaxed)),
       topBar(processorToUse, *this)
 {
-    loadingOverlay.setAlwaysOnTop(true);
     pad.setInterceptsMouseClicks(false, false);
     backgroundImage.setComponentID("background");
     // The top bar's menus open over the whole window, not clipped to the bar.
@@ -66,18 +65,22 @@ PlaudixPluginWindow::PlaudixPluginWindow(PlaudixProcessor& processorToUse)
     startTimer(refreshTimerId, processor->uiRefreshIntervalMs);
     scanCustomSampleFolder();
 
-    for (auto* overlay : std::initializer_list<juce::Component*>{&aboutWindow, &notificationWindow, &dropZone,
-                                                                 &loadingOverlay})
+    for (auto* overlay : overlays())
     {
+        // Then JUCE itself puts every plain child added later under them.
+        overlay->setAlwaysOnTop(true);
         addChildComponent(overlay);
         overlay->setBounds(getLocalBounds());
     }
+    overlaysKeptOnTop = true;
 
     setLookAndFeel(processor->lookAndFeel.get());
 }
 
 PlaudixPluginWindow::~PlaudixPluginWindow()
 {
+    // The members leave the window one by one from here on; none of them is to be moved.
+    overlaysKeptOnTop = false;
     // Whatever was asked over the window is answered as Cancel, the processor's questions and its
     // locate chooser included: nothing of the plug-in's stays open once the host has closed the
     // editor, and nothing is left for JUCE's shut-down when the host removes the last instance.
@@ -91,6 +94,26 @@ PlaudixPluginWindow::~PlaudixPluginWindow()
     openGLContext.detach();
     stopTimer(refreshTimerId);
     stopTimer(lockRestoreTimerId);
+}
+
+void PlaudixPluginWindow::childrenChanged()
+{
+    // A child that is always on top itself and comes later (a knob's value bubble or edit box,
+    // made on first use) would otherwise cover the overlays, as would anything brought forward:
+    // every addition, removal and reordering of the window's children passes here.
+    if (!overlaysKeptOnTop || raisingOverlays)
+        return;
+    const auto order = overlays();
+    const int firstOverlay = getNumChildComponents() - static_cast<int>(order.size());
+    bool inPlace = true;
+    for (size_t i = 0; i < order.size(); ++i)
+        inPlace = inPlace && getIndexOfChildComponent(order[i]) == firstOverlay + static_cast<int>(i);
+    if (inPlace)
+        return;
+
+    const juce::ScopedValueSetter<bool> raising(raisingOverlays, true);
+    for (auto* overlay : order)
+        overlay->toFront(false);
 }
 
 void PlaudixPluginWindow::dismissOwnMenus()

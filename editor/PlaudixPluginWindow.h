@@ -64,6 +64,8 @@ public:
 
     //==============================================================================================
     // Construction and layout (PlaudixPluginWindow.cpp)
+    // Keeps the overlays above every other child, whatever was added or brought forward.
+    void childrenChanged() override;
     // Builds the knobs, the custom-sample area, the pad and the captions; again after every image
     // reload.
     void initUI();
@@ -159,6 +161,11 @@ private:
     void optionsRequested() override { showOptionsMenu(); }
 
     // Layout (PlaudixPluginWindow.cpp).
+    // The about panel, the news, the drop zone and the loading overlay, bottom to top.
+    std::array<juce::Component*, 4> overlays()
+    {
+        return {&aboutWindow, &notificationWindow, &dropZone, &loadingOverlay};
+    }
     void setUpKnobs();
     void setUpKnobDisplays();
     void createCaptions();
@@ -198,6 +205,9 @@ private:
     juce::StringArray lockMarksShown;
     // The processor's customSampleVersion that the custom sample's label names.
     juce::uint32 customSampleLabelVersion = 0;
+    // From the overlays' joining the window until it starts closing.
+    bool overlaysKeptOnTop = false;
+    bool raisingOverlays = false;
 
     // Children, built in this order and destroyed in reverse.
     tavir::LoadingOverlay loadingOverlay;

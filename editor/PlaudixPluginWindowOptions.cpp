@@ -365,7 +365,6 @@ void PlaudixPluginWindow::updateGraphics()
     if (shared == nullptr)
         return;
     loadingOverlay.setVisible(true);
-    loadingOverlay.toFront(false);
     loadingOverlay.startTimer(kLoadingDotsIntervalMs);
     juce::Component::SafePointer<PlaudixPluginWindow> safeThis(this);
     shared->reload(processor->brightness, processor->contrast,

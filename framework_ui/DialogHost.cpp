@@ -1,5 +1,6 @@
 #include "DialogHost.h"
 
+#include "ChooserFileName.h"
 #include "DialogFrame.h"
 #include "X11Windows.h"
 
@@ -44,6 +45,8 @@ void DialogHost::launchChooser(std::unique_ptr<juce::FileChooser>& slot, const C
             if (guard.allows())
                 onChosen(chooser);
         });
+    if (frame != nullptr)
+        ChooserFileName::keepTypedName(*frame);
 
     // One entry per slot: the slot's earlier chooser is gone already.
     const auto sameSlot = std::find_if(openChoosers.begin(), openChoosers.end(),

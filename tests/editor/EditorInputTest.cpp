@@ -214,6 +214,87 @@ TEST_F(EditorInputTest, HoveringTheLoadButtonShowsTheCustomSamplesName)
     EXPECT_TRUE(pumpMessagesUntil([&] { return !label.isVisible(); }, 2000));
 }
 
+// JUCE's own chooser (where the desktop has none) opens on the current sample, highlighted. A name
+// or a path typed into its file field is what Open then loads, with no Return first: a broken file
+// so named is refused with the load error rather than the highlighted sample loaded again, and the
+// name of no file keeps Open disabled and stays in the field.
+TEST_F(EditorInputTest, ANameTypedIntoTheLoadChooserIsWhatOpenLoads)
+{
+    const auto home = fixture.dataFolder.getHome();
+    for (const auto* folder : {"Claps", "Elsewhere"})
+        ASSERT_TRUE(home.getChildFile(folder).createDirectory());
+    const auto wav = [&home](const char* path)
+    { return plaudix::test::writeDecayingToneWav(home.getChildFile(path), 4410, 44100.0); };
+    const auto current = wav("Claps/Current.wav");
+    const auto other = wav("Claps/Other.wav");
+    const auto far = wav("Elsewhere/Far.wav");
+    ASSERT_TRUE(home.getChildFile("Claps/Broken.wav").replaceWithText("not a WAV file"));
+
+    enum class Open
+    {
+        loads,
+        refuses,
+        staysDisabled
+    };
+    struct Case
+    {
+        const char* what;
+        juce::String typed;
+        Open open;
+        juce::File sampleAfter;
+    };
+    const Case cases[] = {{"a name in the folder", "Other.wav", Open::loads, other},
+                          {"a path", far.getFullPathName(), Open::loads, far},
+                          {"a broken file's name", "Broken.wav", Open::refuses, current},
+                          {"a name of no file", "Missing.wav", Open::staysDisabled, current}};
+
+    auto& w = *show(1.0).window;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(processor->setCustomSample(current.getFullPathName()));
+        auto& load = buttonOf(w, "Load Custom Sample");
+        input.click(load, load.getLocalBounds().getCentre());
+        ASSERT_TRUE(
+            pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() != nullptr; }, 5000));
+        auto& chooser = *openModal<juce::FileChooserDialogBox>();
+        ASSERT_TRUE(input.waitUntilViewable(chooser));
+        auto& browser = partOf<juce::FileBrowserComponent>(chooser);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return browser.getHighlightedFile() == current; }, 5000));
+
+        auto& field = partOf<juce::TextEditor>(browser, [&](juce::TextEditor& box)
+                                               { return box.getParentComponent() == &browser; });
+        input.click(field, field.getLocalBounds().getCentre());
+        input.tapKey('a', juce::ModifierKeys::ctrlModifier);
+        input.typeText(c.typed);
+        ASSERT_EQ(field.getText(), c.typed);
+        auto& open = *findButtonWithText(chooser, "Open");
+        input.click(open, open.getLocalBounds().getCentre());
+
+        if (c.open == Open::staysDisabled)
+        {
+            // Timed: that the chooser stays open is what is checked.
+            pumpMessagesFor(200);
+            ASSERT_EQ(openModal<juce::FileChooserDialogBox>(), &chooser) << "Open opened a file";
+            EXPECT_EQ(field.getText(), c.typed);
+            EXPECT_FALSE(open.isEnabled());
+            chooser.exitModalState(0);
+        }
+        EXPECT_TRUE(
+            pumpMessagesUntil([] { return openModal<juce::FileChooserDialogBox>() == nullptr; }, 5000));
+        if (c.open == Open::refuses)
+        {
+            EXPECT_TRUE(pumpMessagesUntil([] { return openModal<juce::AlertWindow>() != nullptr; }, 5000));
+            if (auto* alert = openModal<juce::AlertWindow>())
+            {
+                EXPECT_EQ(alert->getName(), PlaudixProcessor::kSampleLoadFailedTitle);
+                alert->exitModalState(0);
+            }
+        }
+        EXPECT_EQ(processor->getCustomSamplePath(), c.sampleAfter.getFullPathName());
+    }
+}
+
 // With "Mouse: Left-Handed" on when the window opens, the bypass takes the right button as every
 // other control then does; the left button, its menu button, finds no menu on the bypass.
 TEST_F(EditorInputTest, FreshWindowWithLeftHandedMouseTogglesBypassWithTheRightButton)

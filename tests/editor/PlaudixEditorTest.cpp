@@ -112,6 +112,58 @@ TEST_F(EditorTest, PressablePartsStandInsideTheWindowWithoutOverlapping)
         EXPECT_EQ(panel->getBounds(), w.getLocalBounds()) << "panels cover the whole window";
 }
 
+// The about panel, the news, the drop zone and the loading overlay each cover every control, those
+// the window makes after them included: a knob's value bubble and edit box come on first use, a
+// padlock with a lock, a whole layout again with an image reload. Each overlay shown over that
+// window must look exactly as if it were painted last, over the custom sample's button as much as
+// over a bubble; and of two overlays shown at once, the later in this list wins.
+TEST_F(EditorTest, EveryOverlayIsDrawnOverEveryControlEvenThoseMadeLater)
+{
+    open();
+    auto& w = window();
+    const juce::Array<juce::Component*> overlays{&partOf<AboutWindow>(w),
+                                                 &partOf<tavir::NotificationWindow>(w),
+                                                 &partOf<DragDropRect>(w), &partOf<tavir::LoadingOverlay>(w)};
+
+    // Under the about panel and across the drop zone's notice.
+    auto& decay = knobOf(w, "Decay");
+    auto& randomness = knobOf(w, "Randomness");
+    randomness.setLocked(true);
+    decay.showEditBox();
+    randomness.updateBubble();
+    w.initTopBar();
+    w.initUI();
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] {
+            return !decay.getEditBox()->animator.isAnimating() &&
+                   !randomness.getBubble()->animator.isAnimating();
+        },
+        3000));
+    ASSERT_TRUE(randomness.isPadlockShown() && decay.getEditBox()->isVisible() &&
+                randomness.getBubble()->isVisible());
+
+    const int firstOverlay = w.getNumChildComponents() - overlays.size();
+    for (int i = 0; i < overlays.size(); ++i)
+        EXPECT_EQ(w.getIndexOfChildComponent(overlays[i]), firstOverlay + i)
+            << typeid(*overlays[i]).name() << ": the overlays are the window's last children, in order";
+
+    const auto controls = snapshotOf(w);
+    for (auto* overlayShown : overlays)
+    {
+        auto& overlay = *overlayShown;
+        SCOPED_TRACE(typeid(overlay).name());
+        overlay.setVisible(true);
+        auto paintedLast = controls.createCopy();
+        {
+            juce::Graphics g(paintedLast);
+            g.drawImageAt(snapshotOf(overlay), 0, 0);
+        }
+        const auto shown = snapshotOf(w);
+        overlay.setVisible(false);
+        EXPECT_EQ(countDifferingPixels(shown, paintedLast, w.getLocalBounds(), 4), 0);
+    }
+}
+
 // The top bar reads from left to right: links, the preset arrows, the preset box, save, delete,
 // the randomiser; then the bell, options and bypass; each group on its own dark box.
 TEST_F(EditorTest, TopBarControlsStandInTheirOrderOnTheirBoxes)
