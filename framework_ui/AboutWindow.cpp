@@ -28,6 +28,11 @@ constexpr LogoMessage logoMessages[] = {
 constexpr int logoTop = 11;
 constexpr int logoHeight = 48;
 constexpr int logoBandTop = 10;
+// The panel floats over the window's controls, unlike the news, which dims the window behind it.
+// Without a shadow its light edge vanishes into the light face of a control it crosses (the
+// source's CUSTOM button), and the panel reads as lying under it.
+const juce::DropShadow panelShadow{juce::Colours::black.withAlpha(0.75f), 6, {0, 1}};
+constexpr float panelCorner = 9.0f;
 constexpr int logoBandBottom = 59;
 
 struct LabelPlace
@@ -93,8 +98,21 @@ void AboutWindow::showWindow(int newClickLimit)
 
 void AboutWindow::paint(juce::Graphics& g)
 {
-    tavir::drawLightPanel(
-        g, juce::Rectangle<int>(panelX + 1, panelY + 1, panelWidth - 2, panelHeight - 2).toFloat());
+    const auto panel =
+        juce::Rectangle<int>(panelX + 1, panelY + 1, panelWidth - 2, panelHeight - 2).toFloat();
+    juce::Path outline;
+    outline.addRoundedRectangle(panel, panelCorner);
+    {
+        // Around the panel only: under it, the shadow would darken what the panel lets through.
+        juce::Path around;
+        around.setUsingNonZeroWinding(false);
+        around.addRectangle(getLocalBounds());
+        around.addPath(outline);
+        const juce::Graphics::ScopedSaveState aroundOnly(g);
+        g.reduceClipRegion(around);
+        panelShadow.drawForPath(g, outline);
+    }
+    tavir::drawLightPanel(g, panel);
 }
 
 void AboutWindow::resized()

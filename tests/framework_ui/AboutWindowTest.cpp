@@ -123,38 +123,63 @@ TEST_F(AboutWindowTest, LaysThePanelOutInTheMiddleOfTheWindow)
     EXPECT_EQ(bubble().font, juce::Font(14.0f));
 }
 
-TEST_F(AboutWindowTest, DrawsOnlyThePanelWithTheLogoInItsTopBand)
+TEST_F(AboutWindowTest, DrawsThePanelWithItsShadowAndTheLogoInItsTopBand)
 {
     window.showWindow(1);
     const auto image = snapshotOf(window);
     const auto panel = juce::Colour(0xF2D2D2D2);
 
+    // Just outside its edge the panel casts a dark, translucent shadow, so that its edge shows where
+    // it crosses a light control; further out the window is left as it is.
+    enum class Expect
+    {
+        onPanel,
+        shadow,
+        untouched
+    };
     struct Probe
     {
         juce::Point<int> at;
-        bool onPanel;
+        Expect expect;
     };
     const Probe probes[] = {
-        {{panelX + 4, 300}, true},  {{panelX + panelWidth - 4, 300}, true},
-        {{300, panelY + 4}, true},  {{300, panelY + panelHeight - 4}, true},
-        {{panelX - 2, 300}, false}, {{panelX + panelWidth + 1, 300}, false},
-        {{300, panelY - 1}, false}, {{300, panelY + panelHeight + 1}, false},
+        {{panelX + 4, 300}, Expect::onPanel},
+        {{panelX + panelWidth - 4, 300}, Expect::onPanel},
+        {{300, panelY + 4}, Expect::onPanel},
+        {{300, panelY + panelHeight - 4}, Expect::onPanel},
+        {{panelX - 2, 300}, Expect::shadow},
+        {{panelX + panelWidth + 1, 300}, Expect::shadow},
+        {{300, panelY + panelHeight + 1}, Expect::shadow},
+        {{panelX - 20, 300}, Expect::untouched},
+        {{panelX + panelWidth + 20, 300}, Expect::untouched},
+        {{300, panelY - 20}, Expect::untouched},
+        {{300, panelY + panelHeight + 20}, Expect::untouched},
     };
     for (const auto& p : probes)
     {
         SCOPED_TRACE(p.at.toString());
         const auto pixel = image.getPixelAt(p.at.x, p.at.y);
-        if (p.onPanel)
+        switch (p.expect)
+        {
+        case Expect::onPanel:
             EXPECT_TRUE(coloursNear(pixel, panel, 2)) << pixel.toDisplayString(true);
-        else
-            EXPECT_EQ(pixel.getAlpha(), 0);
+            break;
+        case Expect::shadow:
+            EXPECT_GT(pixel.getAlpha(), 25) << pixel.toDisplayString(true);
+            EXPECT_LT(pixel.getBrightness(), 0.1f) << pixel.toDisplayString(true);
+            break;
+        case Expect::untouched:
+            EXPECT_EQ(pixel.getAlpha(), 0) << pixel.toDisplayString(true);
+            break;
+        }
     }
 
     // The logo, in the label text colour, fills the band y 99..147 and nothing above it.
     const auto ink = juce::Colour(0xFF202020);
     EXPECT_GT(countPixelsNear(image, {panelX, 99, panelWidth, 49}, ink, 8), 300);
     EXPECT_EQ(countPixelsNear(image, {panelX, panelY, panelWidth, 10}, ink, 60), 0);
-    EXPECT_EQ(countPixelsNear(image, image.getBounds(), juce::Colours::black, 8), 0);
+    // The logo's black became the text colour.
+    EXPECT_EQ(countPixelsNear(image, {panelX, panelY, panelWidth, panelHeight}, juce::Colours::black, 8), 0);
 }
 
 TEST_F(AboutWindowTest, LogoClicksRunTheMessageSeriesWithoutClosingTheWindow)
