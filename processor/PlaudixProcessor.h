@@ -383,6 +383,11 @@ private:
     // Ends every note of every synthesiser at once. Only where no other thread renders them: on the
     // audio thread, or with sampleAndExportLock held and processing suspended.
     void stopAllVoices();
+    // The last line of defence against whatever no one foresaw: a rendered block that is not finite
+    // everywhere goes out as silence, and the voices, the filters and the reverb start clean, so
+    // that one bad value reaches neither the host nor the blocks after it. Where stopAllVoices()
+    // may run.
+    void dropNonFiniteBlock(juce::AudioBuffer<float>& buffer, int numSamples);
     void createParameters();
     // The note options of the plug-in store as last loaded.
     void applyStoredNoteOptions();

@@ -13,11 +13,12 @@ using processor_test::noteOn;
 using processor_test::peakOf;
 using processor_test::ProcessorTest;
 
-// A clap at full velocity peaks near 0.7 on each of up to seven layers, boosted by up to 12 dB by
-// the tone filter, and the reverb at full adds about as much again: far below this. An unstable
-// filter passes it within a few dozen samples on its way to infinity.
-constexpr float kLoudestSane = 16.0f;
+// The claps of the settings below peak between 0.5 and 1.4 at every rate; an unstable filter
+// passes this within a few dozen samples on its way to infinity.
+constexpr float kLoudestSane = 4.0f;
 constexpr float kAudible = 0.05f;
+// -80 dBFS: every block of two claps at the settings below peaks above -66 dBFS.
+constexpr float kStillSounding = 1.0e-4f;
 constexpr float kSilence = 1.0e-6f;
 
 // A setting as a host leaves it: normalised values of some parameters, the rest at their defaults.
@@ -93,11 +94,15 @@ protected:
         return both;
     }
 
+    // Finite, never louder than claps are, and sounding from the first block to the last: a block
+    // dropped as non-finite is silence.
     static void expectSaneClaps(const juce::AudioBuffer<float>& out)
     {
         ASSERT_TRUE(allFinite(out));
         EXPECT_LT(peakOf(out), kLoudestSane);
         EXPECT_GT(peakOf(out), kAudible);
+        for (int start = 0; start < out.getNumSamples(); start += kBlock)
+            ASSERT_GT(out.getMagnitude(start, kBlock), kStillSounding) << "block at sample " << start;
     }
 };
 
@@ -130,4 +135,118 @@ TEST_F(FiniteRenderTest, OutputAtTheUsualRatesIsUnchangedSampleForSample)
     }
 }
 
+// Every rate from 8 kHz up, at every setting, on one processor prepared for each straight after the
+// last, far apart, with no release or reset between: what one rate leaves in the filters and the
+// reverb must not upset the next.
+TEST_F(FiniteRenderTest, ClapsAreFiniteAndBoundedAtEveryRateOneAfterAnother)
+{
+    const double rates[] = {48000.0, 8000.0,  192000.0, 11025.0, 44100.0, 22050.0, 384000.0,
+                            16000.0, 96000.0, 24000.0,  30000.0, 88200.0, 32000.0};
+    auto& processor = makeProcessor();
+    for (const auto& setting : kSettings)
+    {
+        for (const double rate : rates)
+        {
+            SCOPED_TRACE(testing::Message() << setting.name << " at " << rate << " Hz");
+            prepare(processor, setting, rate);
+            expectSaneClaps(renderTwoClaps(processor, rate, 0.5));
+        }
+    }
+}
+
+// Whatever is left non-finite where nothing has heard it yet goes with the host's preparation: the
+// claps after it are those of a processor that held zeros there instead.
+TEST_F(FiniteRenderTest, PreparingAgainLeavesNothingNonFiniteBehind)
+{
+    const auto leave = [](PlaudixProcessor& processor, float value)
+    {
+        processor.plateReverb.feedbackToLeft = value;
+        processor.plateReverb.feedbackToRight = -value;
+        processor.plateReverb.dampingLeft.band = value;
+        processor.plateReverb.leftDelay2.buffer[7] = value;
+        processor.masterFilter.z2[1] = value;
+    };
+    auto& poisoned = makeProcessor();
+    auto& reference = makeProcessor();
+    for (auto* processor : {&poisoned, &reference})
+    {
+        prepare(*processor, kSettings[0], 48000.0);
+        render(*processor, 4, noteOn(60));
+    }
+    const std::pair<double, float> cases[] = {{22050.0, std::numeric_limits<float>::quiet_NaN()},
+                                              {48000.0, std::numeric_limits<float>::infinity()}};
+    for (const auto& [rate, value] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << value << " left, prepared again at " << rate << " Hz");
+        leave(poisoned, value);
+        leave(reference, 0.0f);
+        poisoned.prepareToPlay(rate, kBlock);
+        reference.prepareToPlay(rate, kBlock);
+        const auto out = renderTwoClaps(poisoned, rate, 1.0);
+        expectSaneClaps(out);
+        EXPECT_EQ(fingerprint(out), fingerprint(renderTwoClaps(reference, rate, 1.0)));
+    }
+}
+
+// The last line of defence, for whatever no one foresaw: a block that would reach the host
+// non-finite reaches it as silence, and the filters, voices and reverb start clean, so the next
+// clap sounds as ever.
+TEST_F(FiniteRenderTest, ANonFiniteBlockReachesTheHostAsSilenceAndTheEngineStartsClean)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* where;
+        std::function<void(PlaudixProcessor&)> poison;
+    };
+    const Case cases[] = {
+        {"the master filter", [=](PlaudixProcessor& p) { p.masterFilter.z1[0] = nan; }},
+        {"the reverb's input filter", [](PlaudixProcessor& p)
+         { p.plateReverb.inputFilterRight.low = std::numeric_limits<float>::infinity(); }},
+        {"every voice filter of the source",
+         [=](PlaudixProcessor& p)
+         {
+             for (auto& row : p.synths)
+                 for (int i = 0; i < row[0]->getNumVoices(); ++i)
+                     if (auto* voice = dynamic_cast<tavir::ClapVoice*>(row[0]->getVoice(i)))
+                         voice->voiceFilter.z1[0] = voice->voiceFilter.z1[1] = nan;
+         }},
+    };
+    auto& processor = makeProcessor();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        prepare(processor, kSettings[0], 48000.0);
+        ASSERT_GT(peakOf(render(processor, 8, noteOn(60))), kAudible);
+
+        c.poison(processor);
+        const auto poisoned = render(processor, 1);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < kBlock; ++i)
+                ASSERT_EQ(poisoned.getSample(channel, i), 0.0f) << "channel " << channel << " sample " << i;
+        EXPECT_EQ(processor.outputPeak.load(), 0.0f);
+
+        // The clap that sounded has stopped with its tails.
+        EXPECT_LT(peakOf(render(processor, 4)), kSilence);
+        expectSaneClaps(renderTwoClaps(processor, 48000.0, 1.0));
+    }
+}
+
+// The export renders with the live render's voices, filter and reverb: the same rule holds there,
+// and what it leaves is clean for the live render.
+TEST_F(FiniteRenderTest, ANonFiniteExportRenderIsSilenceAndLeavesTheEngineClean)
+{
+    auto& processor = makeProcessor();
+    prepare(processor, kSettings[0], 48000.0);
+    processor.masterFilter.z1[1] = std::numeric_limits<double>::infinity();
+
+    juce::AudioBuffer<float> exported(2, 48000);
+    exported.clear();
+    auto midi = noteOn(60);
+    processor.renderClapsOffline(exported, midi, exported.getNumSamples());
+    EXPECT_TRUE(allFinite(exported));
+    EXPECT_EQ(peakOf(exported), 0.0f);
+
+    expectSaneClaps(renderTwoClaps(processor, 48000.0, 1.0));
+}
 } // namespace
