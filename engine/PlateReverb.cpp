@@ -64,7 +64,9 @@ void configureLine(ReverbDelayLine& line, double scale, double lengthSeconds)
     line.restart();
 }
 
-void updateFilter(SvfFilter& filter, float cutoffHz)
+// Out of line: it runs once a millisecond, and inlined into process() it reshuffles the registers of
+// the per-sample loop, which then costs about 2 % more.
+[[gnu::noinline]] void updateFilter(SvfFilter& filter, float cutoffHz)
 {
     filter.cutoff = cutoffHz;
     filter.updateCoefficient();

@@ -10,11 +10,8 @@ void SvfFilter::updateCoefficient()
     // the Nyquist frequency, the coefficient is at most 2 sin(pi / 8) = 0.765. A cutoff that is not
     // above 0, or NaN, stops the filter: a negative coefficient would make it grow.
     const float nyquist = oversampledRate / (2.0f * kOversampling);
-    const float bounded = std::min(cutoff, nyquist);
-    coefficient =
-        bounded > 0.0f
-            ? static_cast<float>(2.0 * std::sin(kPi * static_cast<double>(bounded) / oversampledRate))
-            : 0.0f;
+    const float bounded = std::max(0.0f, std::min(cutoff, nyquist));
+    coefficient = static_cast<float>(2.0 * std::sin(kPi * static_cast<double>(bounded) / oversampledRate));
 }
 
 void SvfFilter::setSampleRate(float sampleRateHz)
