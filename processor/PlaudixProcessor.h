@@ -105,7 +105,9 @@ public:
     void prepareScratchBuffers(int numSamples);
 
     // The shared body of the live and the offline render: the reverb writes into reverbOutput (two
-    // channels of at least numSamples) and the block's peak is recorded only when asked.
+    // channels of at least numSamples) and the block's peak is recorded only when asked. In both, a
+    // block that comes out non-finite is dropped (dropNonFiniteBlock): the export shares the voices,
+    // filters and reverb with the live render, and a WAV writer has no sample for a NaN.
     void renderClapsInto(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples,
                          juce::AudioBuffer<float>& reverbOutput, bool recordPeak);
 
