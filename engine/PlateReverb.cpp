@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -63,7 +64,9 @@ void configureLine(ReverbDelayLine& line, double scale, double lengthSeconds)
     line.restart();
 }
 
-void updateFilter(SvfFilter& filter, float cutoffHz)
+// Out of line: it runs once a millisecond, and inlined into process() it reshuffles the registers of
+// the per-sample loop, which then costs about 2 % more.
+[[gnu::noinline]] void updateFilter(SvfFilter& filter, float cutoffHz)
 {
     filter.cutoff = cutoffHz;
     filter.updateCoefficient();
@@ -133,6 +136,13 @@ void PlateReverb::reset()
     }
     configureInputLines();
     configureTankLines();
+    // The ramps and the cross-over values carry over a reset, but only while they are finite: a NaN
+    // kept here would come back after every later reset. Non-finite ramps start again from 0, as
+    // after construction.
+    for (float* carried : {&mixRamp, &inputCutoffRamp, &dampingCutoffRamp, &preDelayRamp, &decayRamp,
+                           &feedbackToRight, &feedbackToLeft})
+        if (!std::isfinite(*carried))
+            *carried = 0.0f;
 }
 
 void PlateReverb::setParameter(int index, float value)

@@ -27,6 +27,8 @@ public:
 
     PlateReverb();
 
+    // Rebuilds the lines for sampleRate and size and clears the lines and filters; the ramps and
+    // the cross-over values carry over while they are finite.
     void reset();
     void setParameter(int index, float value);
     // Input and output may be the same channels: each sample is read before it is written.

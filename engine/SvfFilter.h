@@ -14,7 +14,8 @@ public:
     static constexpr int kOversampling = 4;
     static constexpr double kPi = 3.141592654;
 
-    // Recomputes `coefficient` from `cutoff` and `oversampledRate`.
+    // Recomputes `coefficient` from `cutoff`, held at the Nyquist frequency so that the filter stays
+    // stable at any rate, and `oversampledRate`. `cutoff` itself keeps the value it was given.
     void updateCoefficient();
     void setSampleRate(float sampleRateHz);
     void clearState();

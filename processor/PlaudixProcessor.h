@@ -106,7 +106,9 @@ public:
     void prepareScratchBuffers(int numSamples);
 
     // The shared body of the live and the offline render: the reverb writes into reverbOutput (two
-    // channels of at least numSamples) and the block's peak is recorded only when asked.
+    // channels of at least numSamples) and the block's peak is recorded only when asked. In both, a
+    // block that comes out non-finite is dropped (dropNonFiniteBlock): the export shares the voices,
+    // filters and reverb with the live render, and a WAV writer has no sample for a NaN.
     void renderClapsInto(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples,
                          juce::AudioBuffer<float>& reverbOutput, bool recordPeak);
 
@@ -390,6 +392,11 @@ private:
     // Ends every note of every synthesiser at once. Only where no other thread renders them: on the
     // audio thread, or with sampleAndExportLock held and processing suspended.
     void stopAllVoices();
+    // The last line of defence against whatever no one foresaw: a rendered block that is not finite
+    // everywhere goes out as silence, and the voices, the filters and the reverb start clean, so
+    // that one bad value reaches neither the host nor the blocks after it. Where stopAllVoices()
+    // may run.
+    void dropNonFiniteBlock(juce::AudioBuffer<float>& buffer, int numSamples);
     void createParameters();
     // The note options of the plug-in store as last loaded.
     void applyStoredNoteOptions();

@@ -1,6 +1,9 @@
 #include "PlaudixProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -12,6 +15,33 @@ constexpr int kNumRenderChannels = 2;
 constexpr double kClipCubic = 0.215166815390934;
 constexpr double kClipSquare = 1.05622909486427;
 constexpr double kClipKnee = 1.02718982441289;
+
+// The largest magnitude of a block and whether all of it is finite, in one pass. With the sign bit
+// cleared a float's bits order as its magnitude does, and every inf and NaN lies above the largest
+// finite value, so the largest bits give the peak and show anything non-finite, where a maximum
+// taken over floats would pass a NaN over.
+struct BlockLevel
+{
+    float peak;
+    bool finite;
+};
+
+BlockLevel measureBlock(const float* left, const float* right, int numSamples)
+{
+    constexpr std::uint32_t kMagnitudeBits = 0x7fffffffu;
+    constexpr std::uint32_t kInfinityBits = 0x7f800000u;
+    std::uint32_t largest = 0;
+    for (const float* channel : {left, right})
+        for (int i = 0; i < numSamples; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy(&bits, channel + i, sizeof bits);
+            largest = std::max(largest, bits & kMagnitudeBits);
+        }
+    float peak;
+    std::memcpy(&peak, &largest, sizeof peak);
+    return {peak, largest < kInfinityBits};
+}
 
 // The gain and the master filter over a block. The filter stepper is made here, so that a Steady
 // one keeps its state in registers.
@@ -206,6 +236,19 @@ void PlaudixProcessor::renderClapsInto(juce::AudioBuffer<float>& buffer, const j
             for (int i = 0; i < numSamples; ++i)
                 channel[i] = softClip(channel[i]);
 
+    const BlockLevel level = measureBlock(left, right, numSamples);
+    if (!level.finite)
+        dropNonFiniteBlock(buffer, numSamples);
     if (recordPeak)
-        outputPeak.store(buffer.getMagnitude(0, numSamples), std::memory_order_relaxed);
+        outputPeak.store(level.finite ? level.peak : 0.0f, std::memory_order_relaxed);
+}
+
+void PlaudixProcessor::dropNonFiniteBlock(juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    buffer.clear(0, numSamples);
+    stopAllVoices();
+    // A voice keeps its filter's state from note to note.
+    forEachVoice([](tavir::ClapVoice& voice, int, int) { voice.voiceFilter.clearState(); });
+    masterFilter.clearState();
+    plateReverb.silence();
 }

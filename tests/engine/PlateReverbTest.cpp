@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -291,6 +292,39 @@ TEST(PlateReverb, RatesBeyondTheLineCapacityStayInsideEveryLine)
         }
         EXPECT_EQ(reverb->leftDelay1.length, ReverbDelayLine::kCapacitySamples);
     }
+}
+
+// A reset keeps the ramps and the cross-over values, but never a non-finite one: it would come back
+// after every later reset.
+TEST(PlateReverb, ResetLeavesNothingNonFiniteAndKeepsFiniteCarriedValues)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto reverb = makeConfiguredReverb();
+    run(*reverb, signal_helpers::impulse(kBlockSize));
+    reverb->feedbackToLeft = 0.25f;
+    reverb->feedbackToRight = nan;
+    reverb->mixRamp = -inf;
+    reverb->inputCutoffRamp = nan;
+    reverb->dampingCutoffRamp = 16660.0f;
+    reverb->preDelayRamp = inf;
+    reverb->decayRamp = nan;
+    reverb->dampingRight.band = inf;
+    reverb->rightDelay2.buffer[3] = nan;
+
+    reverb->reset();
+    EXPECT_EQ(reverb->feedbackToLeft, 0.25f);
+    EXPECT_EQ(reverb->dampingCutoffRamp, 16660.0f);
+    for (const float carried : {reverb->feedbackToRight, reverb->mixRamp, reverb->inputCutoffRamp,
+                                reverb->preDelayRamp, reverb->decayRamp})
+        EXPECT_EQ(carried, 0.0f);
+
+    // From there the ramps head for their targets as after construction.
+    const auto out = run(*reverb, signal_helpers::impulse(4 * kBlockSize));
+    ASSERT_TRUE(signal_helpers::allFinite(out.left.data(), static_cast<int>(out.left.size())));
+    ASSERT_TRUE(signal_helpers::allFinite(out.right.data(), static_cast<int>(out.right.size())));
+    EXPECT_FLOAT_EQ(reverb->mixRamp, 0.35f);
+    EXPECT_FLOAT_EQ(reverb->decayRamp, 0.3248f);
 }
 
 TEST(PlateReverb, QuietnessCheckSeesAnythingTheReverbCouldStillPlay)

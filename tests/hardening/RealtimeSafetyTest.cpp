@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <memory>
 
@@ -262,6 +263,25 @@ TEST_F(RealtimeSafetyTest, AResetWhileClapsSoundAllocatesOrFreesNothingOnTheAudi
     EXPECT_LT(buffer.getMagnitude(0, kMaxBlock), 1.0e-6f) << "nothing sounds after the reset";
     EXPECT_EQ(processor->retiredSounds.releaseUnused(), 0)
         << "the stopped claps let go of the replaced sound";
+}
+
+// The last line of defence runs on the audio thread: a block that comes out non-finite goes to the
+// host as silence while every voice stops and the filters and the reverb are cleared.
+TEST_F(RealtimeSafetyTest, ANonFiniteBlockAndTheCleanStartAfterItAllocateOrFreeNothing)
+{
+    block(kMaxBlock, 60);
+    block(kMaxBlock, 62);
+    const auto calls = heapCallsWhile(
+        [&]
+        {
+            processor->masterFilter.z1[0] = std::numeric_limits<double>::quiet_NaN();
+            block(kMaxBlock);
+            block(kMaxBlock, 64);
+            block(kMaxBlock);
+        });
+
+    EXPECT_EQ(calls, kNoHeapCalls);
+    EXPECT_GT(buffer.getMagnitude(0, kMaxBlock), 0.01f) << "a clap sounds again";
 }
 
 // A clap of the custom sample still sounds when the sample is replaced (on the message thread, or

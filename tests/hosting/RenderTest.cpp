@@ -31,9 +31,11 @@ TEST_F(RenderTest, NoteOnRendersAudibleFiniteAudioAtCommonSettings)
         double sampleRate;
         int blockSize;
     };
-    // An odd block size catches renders that assume powers of two.
-    constexpr std::array<Setting, 4> settings{
-        {{44100.0, 512}, {48000.0, 64}, {96000.0, 1024}, {48000.0, 100}}};
+    // An odd block size catches renders that assume powers of two. The rates follow one another as
+    // a host changes them between renders; the low ones, below 31 kHz, are where the reverb's
+    // filters once ran away.
+    constexpr std::array<Setting, 6> settings{
+        {{44100.0, 512}, {22050.0, 512}, {48000.0, 64}, {8000.0, 256}, {96000.0, 1024}, {48000.0, 100}}};
 
     for (const auto& setting : settings)
     {

@@ -49,11 +49,7 @@ protected:
             if (configure)
                 configure(*processor);
             processor->prepareToPlay(rate, blockSize);
-            for (auto& row : processor->synths)
-                for (auto& synth : row)
-                    for (int i = 0; i < synth->getNumVoices(); ++i)
-                        if (auto* voice = dynamic_cast<tavir::ClapVoice*>(synth->getVoice(i)))
-                            voice->random.setSeed(1000 + i);
+            seedVoices(*processor, 1000);
         }
     }
 

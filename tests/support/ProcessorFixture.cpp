@@ -38,6 +38,15 @@ juce::MidiBuffer ProcessorFixture::noteOn(int note, int samplePosition, float ve
     return midi;
 }
 
+void ProcessorFixture::seedVoices(PlaudixProcessor& processor, juce::int64 firstSeed)
+{
+    for (auto& row : processor.synths)
+        for (auto& synth : row)
+            for (int i = 0; i < synth->getNumVoices(); ++i)
+                if (auto* voice = dynamic_cast<tavir::ClapVoice*>(synth->getVoice(i)))
+                    voice->random.setSeed(firstSeed + i);
+}
+
 juce::MemoryBlock ProcessorFixture::stateNamingSample(const juce::String& samplePath)
 {
     juce::XmlElement element("Plaudix_SETTINGS");

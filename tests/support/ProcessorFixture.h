@@ -30,6 +30,10 @@ public:
 
     static juce::MidiBuffer noteOn(int note, int samplePosition = 0, float velocity = 1.0f);
 
+    // Seeds the random generator of every voice, so that two processors, or two runs, play the very
+    // same claps (detune, spread and gain): voice i of each synthesiser gets firstSeed + i.
+    static void seedVoices(PlaudixProcessor& processor, juce::int64 firstSeed);
+
     // A host state naming a custom sample, as the client layer hands it to setStateInformation.
     static juce::MemoryBlock stateNamingSample(const juce::String& samplePath);
     static void restoreState(PlaudixProcessor& processor, const juce::MemoryBlock& state);
