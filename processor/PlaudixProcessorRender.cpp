@@ -1,9 +1,8 @@
 #include "PlaudixProcessor.h"
 
-#include <algorithm>
+#include "SampleMagnitude.h"
+
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -15,33 +14,6 @@ constexpr int kNumRenderChannels = 2;
 constexpr double kClipCubic = 0.215166815390934;
 constexpr double kClipSquare = 1.05622909486427;
 constexpr double kClipKnee = 1.02718982441289;
-
-// The largest magnitude of a block and whether all of it is finite, in one pass. With the sign bit
-// cleared a float's bits order as its magnitude does, and every inf and NaN lies above the largest
-// finite value, so the largest bits give the peak and show anything non-finite, where a maximum
-// taken over floats would pass a NaN over.
-struct BlockLevel
-{
-    float peak;
-    bool finite;
-};
-
-BlockLevel measureBlock(const float* left, const float* right, int numSamples)
-{
-    constexpr std::uint32_t kMagnitudeBits = 0x7fffffffu;
-    constexpr std::uint32_t kInfinityBits = 0x7f800000u;
-    std::uint32_t largest = 0;
-    for (const float* channel : {left, right})
-        for (int i = 0; i < numSamples; ++i)
-        {
-            std::uint32_t bits;
-            std::memcpy(&bits, channel + i, sizeof bits);
-            largest = std::max(largest, bits & kMagnitudeBits);
-        }
-    float peak;
-    std::memcpy(&peak, &largest, sizeof peak);
-    return {peak, largest < kInfinityBits};
-}
 
 // The gain and the master filter over a block. The filter stepper is made here, so that a Steady
 // one keeps its state in registers.
@@ -236,11 +208,14 @@ void PlaudixProcessor::renderClapsInto(juce::AudioBuffer<float>& buffer, const j
             for (int i = 0; i < numSamples; ++i)
                 channel[i] = softClip(channel[i]);
 
-    const BlockLevel level = measureBlock(left, right, numSamples);
-    if (!level.finite)
+    // The level meter's peak, which shows anything non-finite on the way.
+    tavir::SampleMagnitude level;
+    level.add(left, numSamples);
+    level.add(right, numSamples);
+    if (!level.isFinite())
         dropNonFiniteBlock(buffer, numSamples);
     if (recordPeak)
-        outputPeak.store(level.finite ? level.peak : 0.0f, std::memory_order_relaxed);
+        outputPeak.store(level.isFinite() ? level.peak() : 0.0f, std::memory_order_relaxed);
 }
 
 void PlaudixProcessor::dropNonFiniteBlock(juce::AudioBuffer<float>& buffer, int numSamples)
