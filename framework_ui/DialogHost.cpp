@@ -1,6 +1,7 @@
 #include "DialogHost.h"
 
 #include "DialogFrame.h"
+#include "OwnedDialog.h"
 #include "X11Windows.h"
 
 #include <algorithm>
@@ -103,6 +104,48 @@ void DialogHost::closeAll()
     // JUCE's modal manager answers a box deleted under it as dismissed (0, Cancel) a moment later.
     for (const auto& box : std::exchange(openBoxes, {}))
         delete box.getComponent();
+}
+
+void DialogHost::followOwner()
+{
+    // An owner on no window of its own is followed by nobody.
+    if (owner == nullptr || owner->getPeer() == nullptr)
+        return;
+    for (auto* dialog : dialogsOverOwner())
+        dialog->followOwner();
+}
+
+juce::Array<OwnedDialog*> DialogHost::dialogsOverOwner() const
+{
+    // A dialog stands over the owner when its own owner is in the owner's window, or in the window
+    // of another dialog that does. Nested no deeper than a question over a chooser, in practice.
+    constexpr int kMaxNesting = 8;
+    auto* ownerWindow = owner->getTopLevelComponent();
+    std::vector<std::pair<int, OwnedDialog*>> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* candidate = dynamic_cast<OwnedDialog*>(desktop.getComponent(i));
+        auto* link = candidate;
+        for (int depth = 0; link != nullptr && depth < kMaxNesting; ++depth)
+        {
+            auto* linkOwner = link->getOwner();
+            auto* window = linkOwner != nullptr ? linkOwner->getTopLevelComponent() : nullptr;
+            if (window != nullptr && window == ownerWindow)
+            {
+                found.emplace_back(depth, candidate);
+                break;
+            }
+            link = dynamic_cast<OwnedDialog*>(window);
+        }
+    }
+    // One over another goes after it, and comes back once it is back.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    juce::Array<OwnedDialog*> dialogs;
+    for (const auto& [depth, dialog] : found)
+        dialogs.add(dialog);
+    return dialogs;
 }
 
 juce::MessageBoxOptions DialogHost::boxOptions(juce::MessageBoxIconType icon, const juce::String& title,

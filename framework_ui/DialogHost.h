@@ -8,6 +8,8 @@
 
 namespace tavir
 {
+class OwnedDialog;
+
 // The one door through which a window asks a person something: every file chooser and message box
 // of the window opens here, and tests replace it (its launchers are virtual) or look at what it
 // opened.
@@ -90,6 +92,14 @@ public:
     virtual void askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
                              const juce::String& question, AnswerCallback onAnswer);
 
+    // Takes every dialog over the owner (those opened here, and those opened over them, such as
+    // JUCE's "File already exists") out of sight while the owner's window is off the screen, and
+    // brings them back over it, unanswered, once it is on the screen again. A host may hide its
+    // plug-in window without telling the editor, and X tells a window embedded in another nothing
+    // when that one is unmapped: whoever owns a host calls this on a timer. Costs a round trip to
+    // the X server per dialog open, nothing while none is. Message thread.
+    void followOwner();
+
     // Closes every dialog opened here that is still open, as Cancel answers it: a chooser reports
     // nothing, a question answers false a moment later (see Results), a message just goes. Every
     // slot a chooser was opened in must still exist. Message thread, or with its lock held.
@@ -125,6 +135,8 @@ private:
     juce::MessageBoxOptions boxOptions(juce::MessageBoxIconType icon, const juce::String& title,
                                        const juce::String& message) const;
 
+    // The dialogs on the desktop that stand over the owner, directly first.
+    juce::Array<OwnedDialog*> dialogsOverOwner() const;
     // Remembers the message box that showAsync has just opened, if it opened one.
     void keepNewestBox(int numModalBefore);
 

@@ -29,26 +29,57 @@ bool hasWmState(::Display* display, juce::X11Symbols& x, ::Window window)
     return status == Success && type != None;
 }
 
+// The window's parent, and its root in root; 0 when the window is gone: another client may
+// destroy its windows between two of our requests.
+::Window parentOf(::Display* display, juce::X11Symbols& x, ::Window window, ::Window& root)
+{
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int numChildren = 0;
+    if (x.xQueryTree(display, window, &root, &parent, &children, &numChildren) == 0)
+        return 0;
+    if (children != nullptr)
+        x.xFree(children);
+    return parent;
+}
+
 ::Window managedWindow(::Display* display, juce::X11Symbols& x, ::Window window)
 {
     for (int depth = 0; window != 0 && depth < kMaxDepth; ++depth)
     {
         if (hasWmState(display, x, window))
             return window;
-        ::Window root = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned int numChildren = 0;
-        // Fails (and returns 0) when the window is gone: another client may destroy its windows
-        // between two of our requests.
-        if (x.xQueryTree(display, window, &root, &parent, &children, &numChildren) == 0)
+        ::Window root = 0;
+        const auto parent = parentOf(display, x, window, root);
+        if (parent == 0)
             return 0;
-        if (children != nullptr)
-            x.xFree(children);
-        if (parent == root || parent == 0)
+        if (parent == root)
             return window;
         window = parent;
     }
     return 0;
+}
+
+// Waits for the window manager's answer to a request: until answered (asked under the X lock,
+// after a round trip) holds, or a moment has passed; a busy window manager is not waited for
+// long, as the plug-in's interface waits meanwhile. Whether it was answered.
+template <typename Answered>
+bool waitForWindowManager(::Display* display, juce::X11Symbols& x, Answered&& answered)
+{
+    constexpr double kAnswerWaitMs = 500.0;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + kAnswerWaitMs;
+    for (;;)
+    {
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            x.xSync(display, False);
+            if (answered())
+                return true;
+        }
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+        juce::Thread::sleep(1);
+    }
 }
 
 // The 32-bit items (CARDINAL, ATOM, WINDOW) of a window's property, at most maxItems; none where it
@@ -177,22 +208,11 @@ std::optional<juce::BorderSize<int>> frameExtentsOf(juce::ComponentPeer& peer)
                      SubstructureRedirectMask | SubstructureNotifyMask, &request);
         x.xFlush(display);
     }
-    // The window manager answers by setting the property, normally within a round trip or two; a
-    // busy one is not waited for long, as the dialog waits to open meanwhile.
-    constexpr double kAnswerWaitMs = 500.0;
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + kAnswerWaitMs;
-    for (;;)
-    {
-        {
-            const juce::XWindowSystemUtilities::ScopedXLock lock;
-            x.xSync(display, False);
-            if (auto answered = frameExtentsProperty(display, x, window))
-                return answered;
-        }
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            return std::nullopt;
-        juce::Thread::sleep(1);
-    }
+    // The window manager answers by setting the property, normally within a round trip or two.
+    std::optional<juce::BorderSize<int>> answered;
+    waitForWindowManager(display, x,
+                         [&] { return (answered = frameExtentsProperty(display, x, window)).has_value(); });
+    return answered;
 }
 
 juce::Rectangle<int> workArea()
@@ -229,6 +249,86 @@ void setTransientFor(juce::ComponentPeer& dialog, juce::ComponentPeer& owner)
     x.xChangeProperty(display, reinterpret_cast<::Window>(dialog.getNativeHandle()), XA_WM_TRANSIENT_FOR,
                       XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&ownerWindow),
                       1);
+    x.xFlush(display);
+}
+
+juce::uint64 keepOutOfSight(juce::ComponentPeer& peer, juce::uint64 holder)
+{
+    auto* display = displayOrNull();
+    if (display == nullptr)
+        return holder;
+    const X11ErrorFilter::Scope goneWindowsAreNoError;
+    auto& x = *juce::X11Symbols::getInstance();
+    const auto window = reinterpret_cast<::Window>(peer.getNativeHandle());
+    ::Window root = 0;
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        const auto parent = parentOf(display, x, window, root);
+        if (parent == 0 || (holder != 0 && parent == static_cast<::Window>(holder)))
+            return holder;
+        if (parent != root)
+        {
+            // Withdrawn first, as a window manager expects of its clients (XWithdrawWindow): it lets
+            // go of the window and puts it back on the root. Taken out of the window manager's frame
+            // instead, the window could be put back on the root by it, mapped, and show there.
+            x.xUnmapWindow(display, window);
+            XEvent withdrawn{};
+            withdrawn.xunmap.type = UnmapNotify;
+            withdrawn.xunmap.event = root;
+            withdrawn.xunmap.window = window;
+            withdrawn.xunmap.from_configure = False;
+            x.xSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &withdrawn);
+        }
+    }
+    waitForWindowManager(display, x,
+                         [&]
+                         {
+                             const auto parent = parentOf(display, x, window, root);
+                             return parent == 0 || parent == root;
+                         });
+
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    if (holder == 0)
+    {
+        // At the root's origin, so that the window keeps its screen position inside it and JUCE's
+        // idea of where the window is stays true. Never managed, should anything map it.
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        holder = x.xCreateWindow(display, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, nullptr,
+                                 CWOverrideRedirect, &attributes);
+    }
+    int screenX = 0, screenY = 0;
+    ::Window child = 0;
+    x.xTranslateCoordinates(display, window, root, 0, 0, &screenX, &screenY, &child);
+    x.xReparentWindow(display, window, static_cast<::Window>(holder), screenX, screenY);
+    x.xFlush(display);
+    return holder;
+}
+
+void bringBackIntoSight(juce::ComponentPeer* peer, juce::uint64 holder)
+{
+    auto* display = displayOrNull();
+    if (display == nullptr || holder == 0)
+        return;
+    const X11ErrorFilter::Scope goneWindowsAreNoError;
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto& x = *juce::X11Symbols::getInstance();
+    if (peer != nullptr)
+    {
+        const auto window = reinterpret_cast<::Window>(peer->getNativeHandle());
+        ::Window root = 0, child = 0;
+        int left = 0, top = 0, screenX = 0, screenY = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        if (x.xGetGeometry(display, window, &root, &left, &top, &width, &height, &border, &depth) != 0 &&
+            x.xTranslateCoordinates(display, window, root, 0, 0, &screenX, &screenY, &child) != 0)
+        {
+            // Unmapped first: a window mapped straight onto the root would show without the window
+            // manager, which takes a window when it is mapped.
+            x.xUnmapWindow(display, window);
+            x.xReparentWindow(display, window, root, screenX, screenY);
+        }
+    }
+    x.xDestroyWindow(display, static_cast<::Window>(holder));
     x.xFlush(display);
 }
 } // namespace tavir::X11Windows

@@ -44,5 +44,15 @@ juce::Rectangle<int> workArea();
 // Marks dialog's window as transient for owner's managed window (WM_TRANSIENT_FOR), so that a
 // window manager keeps it above that window, on its desktop, while both exist.
 void setTransientFor(juce::ComponentPeer& dialog, juce::ComponentPeer& owner);
+
+// Keeps peer's top-level window out of sight: withdrawn from the window manager, then inside
+// holder, a window that is never mapped, where a map request (JUCE brings a modal window to the
+// front whenever another one closes) shows nothing. Makes the holder when it is 0, and puts the
+// window back into it when it has left (a new window of the peer's); returns the holder, 0 where
+// there is no X. Waits a moment for the window manager to let go.
+juce::uint64 keepOutOfSight(juce::ComponentPeer& peer, juce::uint64 holder);
+// Puts peer's window (null: none) back on the root window where it was, unmapped, for the window
+// manager to take as a new window once it is mapped, and destroys holder.
+void bringBackIntoSight(juce::ComponentPeer* peer, juce::uint64 holder);
 } // namespace X11Windows
 } // namespace tavir

@@ -21,6 +21,7 @@
 #include <X11/Xutil.h>
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -610,5 +611,154 @@ TEST_F(DialogWindowTest, QuestionOfAProjectRestoredBeforeAnyEditorOpensOverTheFi
     EXPECT_EQ(processor->getCustomSamplePath(), located.getFullPathName());
     EXPECT_EQ(processor->synths[PlaudixProcessor::kMainRow][PlaudixProcessor::kColumnCustom]->getNumSounds(),
               PlaudixProcessor::kNumPositions);
+}
+
+bool isViewable(::Display* display, ::Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// Whether a dialog window of the editor's still waits for its answer.
+bool isWaiting(juce::Component& dialog)
+{
+    if (auto* frame = dynamic_cast<tavir::DialogFrame*>(&dialog))
+        return frame->getDialog() != nullptr && frame->getDialog()->isCurrentlyModal(false);
+    return dialog.isCurrentlyModal(false);
+}
+
+// A host may close its plug-in window by hiding it, as Ardour and Carla do: its window, which the
+// window manager manages and the editor is embedded in, is unmapped, and nothing tells the editor.
+// Every dialog over the editor goes with it (JUCE's question over the chooser too) and none is
+// answered meanwhile; when the host shows its window again they are all back, over the editor and
+// above the host's window, still waiting for their answers.
+TEST_F(DialogWindowTest, EveryDialogGoesWithTheHostsHiddenWindowAndComesBackUnansweredOverTheEditor)
+{
+    auto& window = embedEditor(1.0);
+    buttonOf(window, "Save Preset").triggerClick();
+    ASSERT_NE(waitForDialog(), nullptr);
+    ASSERT_TRUE(plaudix::test::typeIntoFileChooser(
+        processor->globalSettings.getSamplesFolder().getChildFile("Snap.wav"), "Save"));
+    ASSERT_TRUE(pumpMessagesUntil([] { return dialogWindowsOnTheDesktop().size() == 2; }, 5000))
+        << "no question about the file that exists";
+    ProcessorFixture::restoreState(*processor, ProcessorFixture::stateNamingSample("/gone/away/Lost.wav"));
+    window.getDialogHost().showMessage(juce::MessageBoxIconType::WarningIcon, "Export failed",
+                                       "The clap could not be written.");
+
+    struct Open
+    {
+        juce::Component::SafePointer<juce::Component> dialog;
+        ::Window xWindow;
+        // The window it is transient for, and centred over.
+        ::Window over;
+    };
+    std::vector<Open> open;
+    const auto allManaged = [this]
+    {
+        const auto dialogs = dialogWindowsOnTheDesktop();
+        for (auto* dialog : dialogs)
+            if (dialog->getPeer() == nullptr || !hasProperty(host->display, xWindowOf(*dialog), "WM_STATE") ||
+                !isViewable(host->display, xWindowOf(*dialog)))
+                return false;
+        return dialogs.size() == 4;
+    };
+    ASSERT_TRUE(pumpMessagesUntil(allManaged, 5000)) << dialogWindowsOnTheDesktop().size() << " dialogs";
+    ::Window chooserWindow = 0;
+    for (auto* dialog : dialogWindowsOnTheDesktop())
+        if (dynamic_cast<tavir::DialogFrame*>(dialog) != nullptr)
+            chooserWindow = xWindowOf(*dialog);
+    for (auto* dialog : dialogWindowsOnTheDesktop())
+    {
+        const bool overChooser = dialog->getName() == "File already exists";
+        open.push_back({dialog, xWindowOf(*dialog), overChooser ? chooserWindow : host->window});
+    }
+    const auto* chooser = window.getChooserSlot().get();
+    ASSERT_NE(chooser, nullptr);
+
+    XUnmapWindow(host->display, host->window);
+    XSync(host->display, False);
+    const auto noneViewable = [this, &open]
+    {
+        for (const auto& o : open)
+            if (isViewable(host->display, o.xWindow))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(pumpMessagesUntil(noneViewable, 2000)) << "a dialog stayed on the screen without the editor";
+
+    // A message that comes meanwhile (an export that failed) opens out of sight, never shown alone.
+    window.getDialogHost().showMessage(juce::MessageBoxIconType::WarningIcon, "Export failed",
+                                       "The disk is full.");
+    auto* late = plaudix::test::openModal<juce::AlertWindow>();
+    ASSERT_NE(late, nullptr);
+    open.push_back({late, xWindowOf(*late), host->window});
+    bool everShown = false;
+    pumpMessagesUntil([&] { return (everShown = everShown || !noneViewable()); }, 300);
+    EXPECT_FALSE(everShown) << "the message showed without the editor";
+
+    // JUCE's dialogs are modal for every window of the plug-in's, but those out of sight hold no
+    // other editor: its clicks are taken. And they stay out of sight when its dialog closes,
+    // although JUCE then brings the modal windows left to the front.
+    {
+        PlaudixEditor other(*processor);
+        ASSERT_TRUE(input.showOnDesktop(other, {900, 60}));
+        auto& save = buttonOf(*other.window, "Save Preset");
+        input.click(save, save.getLocalBounds().getCentre());
+        ASSERT_TRUE(pumpMessagesUntil([&other] { return other.window->getChooserSlot() != nullptr; }, 2000))
+            << "the other editor's click was held";
+        // The front one, the last opened.
+        const juce::Component::SafePointer<juce::Component> box(
+            plaudix::test::openModal<juce::FileChooserDialogBox>());
+        ASSERT_NE(box, nullptr);
+        findButtonWithText(*box, "Cancel")->triggerClick();
+        ASSERT_TRUE(pumpMessagesUntil([&box] { return box == nullptr; }, 2000)) << "Cancel closed nothing";
+        pumpMessagesFor(200);
+        EXPECT_TRUE(noneViewable()) << "a dialog came back without the editor";
+    }
+    for (const auto& o : open)
+    {
+        ASSERT_NE(o.dialog, nullptr) << "a dialog closed";
+        EXPECT_TRUE(isWaiting(*o.dialog)) << o.dialog->getName() << " was answered";
+    }
+    EXPECT_EQ(window.getChooserSlot().get(), chooser);
+    EXPECT_FALSE(processor->questionOnScreen.expired()) << "the question was answered";
+
+    // The host shows its window again elsewhere: the dialogs come back over the editor where it is now.
+    ASSERT_TRUE(
+        pumpMessagesUntil([this] { return frameOf(host->display, host->window) == host->window; }, 5000))
+        << "the window manager kept the hidden window";
+    const auto hiddenAt = host->screenPosition({});
+    XMoveWindow(host->display, host->window, hiddenAt.x + 150, hiddenAt.y + 60);
+    XMapWindow(host->display, host->window);
+    XSync(host->display, False);
+    ASSERT_TRUE(pumpMessagesUntil(
+        [this] { return host->isManaged() && isViewable(host->display, xWindowOf(*editor)); }, 5000));
+    // Placed over the editor as they are mapped; the window manager frames them a moment later.
+    const auto overWhat = [this](const Open& o)
+    { return screenAreaOf(o.over == host->window ? xWindowOf(*editor) : o.over); };
+    const auto allBack = [this, &open, &overWhat]
+    {
+        for (const auto& o : open)
+            if (!isViewable(host->display, o.xWindow) || !hasProperty(host->display, o.xWindow, "WM_STATE") ||
+                screenAreaOf(o.xWindow).getCentre().getDistanceFrom(overWhat(o).getCentre()) >= 40)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(pumpMessagesUntil(allBack, 5000)) << "not every dialog came back over the editor";
+    saveScreen(*open.front().dialog, "back-after-the-host-showed-its-window");
+
+    for (const auto& o : open)
+    {
+        SCOPED_TRACE(o.dialog->getName());
+        ::Window transientFor = 0;
+        EXPECT_TRUE(XGetTransientForHint(host->display, o.xWindow, &transientFor));
+        EXPECT_EQ(transientFor, o.over);
+        EXPECT_LT(screenAreaOf(o.xWindow).getCentre().getDistanceFrom(overWhat(o).getCentre()), 40)
+            << "dialog at " << screenAreaOf(o.xWindow).toString() << ", over " << overWhat(o).toString();
+        EXPECT_GT(stackingIndex(host->display, frameOf(host->display, o.xWindow)),
+                  stackingIndex(host->display, frameOf(host->display, o.over)))
+            << "not above the window it belongs to";
+        EXPECT_TRUE(isWaiting(*o.dialog));
+    }
 }
 } // namespace
