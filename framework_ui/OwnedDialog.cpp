@@ -29,9 +29,13 @@ void OwnedDialog::followOwner()
     if (!DialogHost::isOnScreen(*owner))
     {
         holder = X11Windows::keepOutOfSight(*peer, holder);
+        ownerAreaSeen = {};
         return;
     }
     if (holder == 0)
+        return;
+    const auto ownerArea = X11Windows::screenAreaOf(*owner->getPeer());
+    if (ownerArea != std::exchange(ownerAreaSeen, ownerArea))
         return;
     X11Windows::bringBackIntoSight(peer, std::exchange(holder, 0));
     // Where the owner is now, and above the window the host shows it in now.

@@ -19,10 +19,12 @@ public:
     // Whether the dialog is out of sight with its owner's window.
     bool isOutOfSight() const { return holder != 0; }
     // Takes the dialog out of sight while its owner's window is off the screen, or brings it back
-    // over its owner, placed as when it opened. A dialog over another dialog comes back once that
-    // one is on the screen again. Also once the dialog's window exists and before it is first
-    // shown: a dialog that opens while its owner's window is hidden (a message of an export that
-    // ended meanwhile) opens out of sight.
+    // over its owner, placed as when it opened, once the owner's window has been on the screen in
+    // the same place at two calls in a row: a host may move its window just after it has shown it
+    // again (Ardour puts it back where it was). A dialog over another dialog comes back once that
+    // one is back. Also once the dialog's window exists and before it is first shown: a dialog
+    // that opens while its owner's window is hidden (a message of an export that ended meanwhile)
+    // opens out of sight.
     void followOwner();
 
 protected:
@@ -38,5 +40,7 @@ private:
     juce::Component& dialogComponent;
     // The window the dialog's window is kept in while out of sight; 0 while it is not.
     juce::uint64 holder = 0;
+    // Where the owner's window was on the screen at the last call, while out of sight.
+    juce::Rectangle<int> ownerAreaSeen;
 };
 } // namespace tavir

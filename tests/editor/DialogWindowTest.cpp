@@ -723,16 +723,19 @@ TEST_F(DialogWindowTest, EveryDialogGoesWithTheHostsHiddenWindowAndComesBackUnan
     EXPECT_EQ(window.getChooserSlot().get(), chooser);
     EXPECT_FALSE(processor->questionOnScreen.expired()) << "the question was answered";
 
-    // The host shows its window again elsewhere: the dialogs come back over the editor where it is now.
-    ASSERT_TRUE(
-        pumpMessagesUntil([this] { return frameOf(host->display, host->window) == host->window; }, 5000))
-        << "the window manager kept the hidden window";
-    const auto hiddenAt = host->screenPosition({});
-    XMoveWindow(host->display, host->window, hiddenAt.x + 150, hiddenAt.y + 60);
+    // The host shows its window again and then moves it, in steps, to where it was last (as Ardour
+    // does): the dialogs come back over the editor where it ends.
     XMapWindow(host->display, host->window);
     XSync(host->display, False);
     ASSERT_TRUE(pumpMessagesUntil(
         [this] { return host->isManaged() && isViewable(host->display, xWindowOf(*editor)); }, 5000));
+    const auto shownAt = host->screenPosition({});
+    for (int step = 1; step <= 10; ++step)
+    {
+        XMoveWindow(host->display, host->window, shownAt.x + 15 * step, shownAt.y + 6 * step);
+        XSync(host->display, False);
+        pumpMessagesFor(20);
+    }
     // Placed over the editor as they are mapped; the window manager frames them a moment later.
     const auto overWhat = [this](const Open& o)
     { return screenAreaOf(o.over == host->window ? xWindowOf(*editor) : o.over); };
