@@ -94,10 +94,12 @@ public:
 
     // Takes every dialog over the owner (those opened here, and those opened over them, such as
     // JUCE's "File already exists") out of sight while the owner's window is off the screen, and
-    // brings them back over it, unanswered, once it is on the screen again. A host may hide its
-    // plug-in window without telling the editor, and X tells a window embedded in another nothing
-    // when that one is unmapped: whoever owns a host calls this on a timer. Costs a round trip to
-    // the X server per dialog open, nothing while none is. Message thread.
+    // brings them back over it, unanswered, once it is on the screen again. The desktop's chooser
+    // goes and comes with it too, with every window it opened, and comes back where it was. A
+    // host may hide its plug-in window without telling the editor, and X tells a window embedded
+    // in another nothing when that one is unmapped: whoever owns a host calls this on a timer.
+    // Costs a few round trips to the X server per dialog open, nothing while none is. Message
+    // thread.
     void followOwner();
 
     // Closes every dialog opened here that is still open, as Cancel answers it: a chooser reports
@@ -119,6 +121,11 @@ public:
     static void placeOver(juce::Component& dialog, const juce::Component& owner);
     // Asks the window manager to keep dialog's window above the window owner is shown in.
     static void keepAbove(juce::Component& dialog, const juce::Component& owner);
+    // Whether component's window is where it was at the last call given the same areaSeen, which
+    // keeps where it is now: a dialog comes back once a host has stopped moving the window it has
+    // just shown again (Ardour shows its window where it first opened, then moves it to where it
+    // was last).
+    static bool hasStayedPut(const juce::Component& component, juce::Rectangle<int>& areaSeen);
 
 private:
     // Whether a result still goes to whoever asked (see Results).
@@ -151,7 +158,13 @@ private:
     {
         std::unique_ptr<juce::FileChooser>* slot;
         const juce::FileChooser* chooser;
+        // The desktop's chooser program, where it is one; 0 for JUCE's own chooser.
+        int desktopChooser = 0;
+        // Its windows taken off the screen with the owner's, in the order they were taken.
+        std::vector<juce::uint64> withdrawn;
+        juce::Rectangle<int> ownerAreaSeen;
     };
     std::vector<OpenChooser> openChoosers;
+    void followOwner(OpenChooser& open);
 };
 } // namespace tavir

@@ -34,8 +34,7 @@ void OwnedDialog::followOwner()
     }
     if (holder == 0)
         return;
-    const auto ownerArea = X11Windows::screenAreaOf(*owner->getPeer());
-    if (ownerArea != std::exchange(ownerAreaSeen, ownerArea))
+    if (!DialogHost::hasStayedPut(*owner, ownerAreaSeen))
         return;
     X11Windows::bringBackIntoSight(peer, std::exchange(holder, 0));
     // Where the owner is now, and above the window the host shows it in now.

@@ -20,11 +20,10 @@ public:
     bool isOutOfSight() const { return holder != 0; }
     // Takes the dialog out of sight while its owner's window is off the screen, or brings it back
     // over its owner, placed as when it opened, once the owner's window has been on the screen in
-    // the same place at two calls in a row: a host may move its window just after it has shown it
-    // again (Ardour puts it back where it was). A dialog over another dialog comes back once that
-    // one is back. Also once the dialog's window exists and before it is first shown: a dialog
-    // that opens while its owner's window is hidden (a message of an export that ended meanwhile)
-    // opens out of sight.
+    // the same place at two calls in a row (DialogHost::hasStayedPut). A dialog over another
+    // dialog comes back once that one is back. Also once the dialog's window exists and before it
+    // is first shown: a dialog that opens while its owner's window is hidden (a message of an
+    // export that ended meanwhile) opens out of sight.
     void followOwner();
 
 protected:

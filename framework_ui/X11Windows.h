@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tavir
 {
@@ -54,5 +56,13 @@ juce::uint64 keepOutOfSight(juce::ComponentPeer& peer, juce::uint64 holder);
 // Puts peer's window (null: none) back on the root window where it was, unmapped, for the window
 // manager to take as a new window once it is mapped, and destroys holder.
 void bringBackIntoSight(juce::ComponentPeer* peer, juce::uint64 holder);
+
+// The windows on the screen now that the window manager manages (the root's children where no
+// window manager lists them), each with the process that says it made it (_NET_WM_PID), 0 where
+// none does.
+std::vector<std::pair<juce::uint64, int>> shownWindowsWithProcesses();
+// Takes another client's window off the screen as that client would withdraw it, or maps it again
+// for the window manager to take as a new window.
+void setWithdrawn(juce::uint64 window, bool withdrawn);
 } // namespace X11Windows
 } // namespace tavir

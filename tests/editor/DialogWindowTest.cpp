@@ -13,13 +13,17 @@
 #include "PlaudixProcessor.h"
 #include "ProcessorFixture.h"
 #include "FileChooserAnswers.h"
+#include "ScopedEnvironmentVariable.h"
 #include "WavFiles.h"
 #include "XTestInput.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -41,6 +45,26 @@ bool hasProperty(::Display* display, ::Window window, const char* name)
     if (data != nullptr)
         XFree(data);
     return type != None;
+}
+
+// The 32-bit items (CARDINAL, WINDOW) of a property of the root window, at most maxItems.
+std::vector<long> rootPropertyOf(::Display* display, const char* name, Atom type, long maxItems)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long numItems = 0, bytesLeft = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, maxItems,
+                       False, type, &actualType, &format, &numItems, &bytesLeft, &data);
+    std::vector<long> items;
+    if (data != nullptr)
+    {
+        // Xlib hands 32-bit items over as longs.
+        const auto* values = reinterpret_cast<const long*>(data);
+        items.assign(values, values + numItems);
+        XFree(data);
+    }
+    return items;
 }
 
 // A window of another X client, on a connection of its own, made where it is asked to be and mapped
@@ -158,17 +182,8 @@ public:
     // Whether the window manager has taken the panel's strip out of the area it gives windows.
     bool isReserved() const
     {
-        Atom type = None;
-        int format = 0;
-        unsigned long numItems = 0, bytesLeft = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False),
-                           0, 4, False, XA_CARDINAL, &type, &format, &numItems, &bytesLeft, &data);
-        const bool reserved = data != nullptr && numItems == 4 &&
-                              reinterpret_cast<const long*>(data)[3] == screenSize.y - height;
-        if (data != nullptr)
-            XFree(data);
-        return reserved;
+        const auto workArea = rootPropertyOf(display, "_NET_WORKAREA", XA_CARDINAL, 4);
+        return workArea.size() == 4 && workArea[3] == screenSize.y - height;
     }
 
 private:
@@ -763,5 +778,67 @@ TEST_F(DialogWindowTest, EveryDialogGoesWithTheHostsHiddenWindowAndComesBackUnan
             << "not above the window it belongs to";
         EXPECT_TRUE(isWaiting(*o.dialog));
     }
+}
+
+// The client window the window manager manages under title, while it is on the screen; 0 while
+// none is.
+::Window shownClientNamed(::Display* display, const char* title)
+{
+    for (const auto item : rootPropertyOf(display, "_NET_CLIENT_LIST", XA_WINDOW, 1024))
+    {
+        const auto window = static_cast<::Window>(item);
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) == 0 || name == nullptr)
+            continue;
+        const bool named = std::strcmp(name, title) == 0;
+        XFree(name);
+        if (named && isViewable(display, window))
+            return window;
+    }
+    return 0;
+}
+
+// Where the desktop has a chooser of its own (zenity, kdialog), JUCE runs it as a program: it goes
+// with the host's hidden window too, and is there again, unanswered, when the host shows it.
+TEST_F(DialogWindowTest, DesktopsOwnChooserGoesWithTheHostsHiddenWindowAndComesBackUnanswered)
+{
+    if (testing::UnitTest::GetInstance()->test_to_run_count() > 1)
+        GTEST_SKIP() << "JUCE looks for the desktop's chooser once per process: needs a process of its own";
+    const auto target = processor->globalSettings.getSamplesFolder().getSiblingFile("Stand In.mvp");
+    const plaudix::test::ScopedEnvironmentVariable path("PATH", std::string(PLAUDIX_DESKTOP_CHOOSER_DIR) +
+                                                                    ":" + std::getenv("PATH"));
+    const plaudix::test::ScopedEnvironmentVariable answer("PLAUDIX_DESKTOP_CHOOSER_ANSWER",
+                                                          target.getFullPathName().toStdString());
+    ASSERT_TRUE(juce::FileChooser::isPlatformDialogAvailable());
+
+    auto& window = embedEditor(1.0);
+    buttonOf(window, "Save Preset").triggerClick();
+    ::Window chooser = 0;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return (chooser = shownClientNamed(host->display, "Save Preset")) != 0; }, 5000))
+        << "the desktop's chooser did not open";
+
+    XUnmapWindow(host->display, host->window);
+    XSync(host->display, False);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !isViewable(host->display, chooser); }, 2000))
+        << "the chooser stayed on the screen without the editor";
+    pumpMessagesFor(200);
+    EXPECT_FALSE(isViewable(host->display, chooser));
+    EXPECT_NE(window.getChooserSlot(), nullptr);
+    EXPECT_FALSE(target.existsAsFile()) << "the chooser was answered";
+
+    XMapWindow(host->display, host->window);
+    XSync(host->display, False);
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return shownClientNamed(host->display, "Save Preset") == chooser; }, 5000))
+        << "the chooser did not come back with the editor";
+
+    // Answered now, it saves the preset.
+    const auto area = screenAreaOf(chooser);
+    input.moveTo(area.getCentre());
+    input.pressButton(plaudix::test::XTestInput::left);
+    input.releaseButton(plaudix::test::XTestInput::left);
+    input.tapKey(XK_Return);
+    EXPECT_TRUE(pumpMessagesUntil([&target] { return target.existsAsFile(); }, 5000)) << "no preset saved";
 }
 } // namespace
