@@ -23,6 +23,10 @@ class OwnedDialog;
 // Where JUCE has no display (a host rendering from the command line or on a server), nothing
 // opens: each door answers as Cancel would, a moment later, as a person's answer comes.
 //
+// Every dialog goes off the screen with the owner's window and comes back with it, unanswered
+// (followOwner): a host that closes its plug-in window by hiding it leaves nothing of the
+// plug-in's on the screen, and nothing answered.
+//
 // Whoever owns a host closes what it opened (closeAll) before the window or the processor the
 // dialogs belong to goes: a dialog left open outlives its owner, and one still open when a host
 // removes the plug-in's last instance is deleted by JUCE's shut-down after the plug-in's message

@@ -1,7 +1,7 @@
-// A host closing a project while one of the plug-in's dialogs stands over its editor, as a DAW
-// closes it: each instance's editor goes, then the instance. With the last instance the plug-in's
-// JUCE shuts down, and whatever the plug-in left open is deleted by that shut-down, when the
-// plug-in's message loop has already stopped.
+// The plug-in's dialogs over its editor as a DAW closes the editor. Closing a project, each
+// instance's editor goes, then the instance: with the last instance the plug-in's JUCE shuts down,
+// and whatever the plug-in left open is deleted by that shut-down, when the plug-in's message loop
+// has already stopped. Closing the plug-in window alone, a host may only hide it.
 #include "HostStateChunks.h"
 #include "HostedEditorTest.h"
 #include "ShownWindows.h"
