@@ -55,6 +55,16 @@ std::vector<int> childProcesses()
     return children;
 }
 
+// Whether process runs one of the desktop chooser programs JUCE starts, and not whatever else a
+// host may have started meanwhile on another thread. Only once it runs the program: just started,
+// it may still be a copy of this one.
+bool isDesktopChooser(int process)
+{
+    std::ifstream comm("/proc/" + std::to_string(process) + "/comm");
+    std::string name;
+    return std::getline(comm, name) && (name == "zenity" || name == "kdialog");
+}
+
 // Whether process is ancestor or was started by it, directly or through a few others (a desktop
 // chooser started by a script).
 bool descendsFrom(int process, int ancestor)
@@ -193,7 +203,7 @@ void DialogHost::followOwner(OpenChooser& open)
     {
         // Every window of the chooser's, one it opened over itself too, or one it opened late.
         for (const auto& [window, process] : X11Windows::shownWindowsWithProcesses())
-            if (process != 0 && descendsFrom(process, open.desktopChooser))
+            if (process != 0 && isDesktopChooser(process) && descendsFrom(process, open.desktopChooser))
             {
                 X11Windows::setWithdrawn(window, true);
                 open.withdrawn.push_back(window);
