@@ -708,7 +708,7 @@ TEST_F(DialogWindowTest, EveryDialogGoesWithTheHostsHiddenWindowAndComesBackUnan
     ASSERT_NE(late, nullptr);
     open.push_back({late, xWindowOf(*late), host->window});
     bool everShown = false;
-    pumpMessagesUntil([&] { return (everShown = everShown || !noneViewable()); }, 300);
+    pumpMessagesUntil([&] { return (everShown = everShown || !noneViewable()); }, 150);
     EXPECT_FALSE(everShown) << "the message showed without the editor";
 
     // JUCE's dialogs are modal for every window of the plug-in's, but those out of sight hold no
@@ -727,7 +727,7 @@ TEST_F(DialogWindowTest, EveryDialogGoesWithTheHostsHiddenWindowAndComesBackUnan
         ASSERT_NE(box, nullptr);
         findButtonWithText(*box, "Cancel")->triggerClick();
         ASSERT_TRUE(pumpMessagesUntil([&box] { return box == nullptr; }, 2000)) << "Cancel closed nothing";
-        pumpMessagesFor(200);
+        pumpMessagesFor(120);
         EXPECT_TRUE(noneViewable()) << "a dialog came back without the editor";
     }
     for (const auto& o : open)

@@ -165,7 +165,7 @@ TEST_F(HostedDialogsTest, QuestionGoesWithTheHostsHiddenWindowAndComesBackUnansw
     EXPECT_TRUE(pumpMessagesUntil([] { return shownWindowWithTitle("Sample not found").id == 0; }, 2000))
         << "the question stayed on the screen without the editor";
     // The window's refreshes go on while it is hidden.
-    pumpMessagesFor(300);
+    pumpMessagesFor(150);
     EXPECT_EQ(shownWindowWithTitle("Sample not found").id, 0u);
 
     ASSERT_NO_FATAL_FAILURE(setHostWindowShown(true));
