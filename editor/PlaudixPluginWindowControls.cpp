@@ -49,6 +49,8 @@ void PlaudixPluginWindow::timerCallback(int timerID)
         // one once the host shows it.
         if (processor->hasWaitingQuestion())
             processor->askWaitingQuestion();
+        // Hosts that close their plug-in window by hiding it tell the window nothing.
+        dialogs->followOwner();
     }
     else if (timerID == lockRestoreTimerId)
     {

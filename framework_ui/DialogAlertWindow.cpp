@@ -6,7 +6,7 @@ namespace tavir
 {
 DialogAlertWindow::DialogAlertWindow(const juce::String& title, const juce::String& message,
                                      juce::MessageBoxIconType icon, juce::Component* ownerToUse)
-    : juce::AlertWindow(title, message, icon, ownerToUse), owner(ownerToUse),
+    : juce::AlertWindow(title, message, icon, ownerToUse), OwnedDialog(*this, ownerToUse),
       scale(DialogHost::desktopScaleFor(ownerToUse))
 {
     // Marked before it is first shown, so that the window manager treats it as a dialog of the
@@ -16,6 +16,7 @@ DialogAlertWindow::DialogAlertWindow(const juce::String& title, const juce::Stri
         DialogHost::keepAbove(*this, *owner);
         owner->addComponentListener(this);
     }
+    followOwner();
 }
 
 DialogAlertWindow::~DialogAlertWindow()
@@ -37,8 +38,15 @@ void DialogAlertWindow::visibilityChanged()
     juce::AlertWindow::visibilityChanged();
     // JUCE centres the alert as its buttons and text arrive, from where it believes the owner is;
     // an editor embedded in a host's window may have moved with the host since.
-    if (isVisible() && owner != nullptr)
+    if (isVisible() && owner != nullptr && !isOutOfSight())
         DialogHost::placeOver(*this, *owner);
+}
+
+bool DialogAlertWindow::canModalEventBeSentToComponent(const juce::Component* target)
+{
+    // Out of sight, it would hold every other editor of the plug-in's without a word: they take
+    // their clicks and keys until it is back.
+    return isOutOfSight() || juce::AlertWindow::canModalEventBeSentToComponent(target);
 }
 
 float DialogAlertWindow::getDesktopScaleFactor() const

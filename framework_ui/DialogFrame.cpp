@@ -5,7 +5,7 @@
 namespace tavir
 {
 DialogFrame::DialogFrame(const juce::String& title, juce::Component* ownerToUse)
-    : owner(ownerToUse), scale(DialogHost::desktopScaleFor(ownerToUse))
+    : OwnedDialog(*this, ownerToUse), scale(DialogHost::desktopScaleFor(ownerToUse))
 {
     setName(title);
     setOpaque(true);
@@ -25,6 +25,7 @@ DialogFrame::DialogFrame(const juce::String& title, juce::Component* ownerToUse)
     {
         centreWithSize(defaultWidth, defaultHeight);
     }
+    followOwner();
     setVisible(true);
 }
 

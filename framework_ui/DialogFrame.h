@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OwnedDialog.h"
 #include "X11ErrorFilter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,8 +11,9 @@ namespace tavir
 // its chooser dialog (a FileChooserDialogBox) into the parent component a FileChooser is given,
 // and this frame is that parent. Being ours, the frame can be placed, scaled and marked transient
 // for the owner's window before it is mapped, which JUCE's desktop chooser cannot. The dialog
-// fills it and takes its look-and-feel; its close button cancels the dialog.
-class DialogFrame : public juce::Component
+// fills it and takes its look-and-feel; its close button cancels the dialog. It goes and comes
+// with the owner's window (OwnedDialog).
+class DialogFrame : public juce::Component, public OwnedDialog
 {
 public:
     static constexpr int defaultWidth = 600;
@@ -35,7 +37,6 @@ private:
     void fitDialog();
 
     const X11ErrorFilter::Scope xErrors;
-    const juce::Component::SafePointer<juce::Component> owner;
     const float scale;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DialogFrame)

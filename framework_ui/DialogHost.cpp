@@ -2,14 +2,85 @@
 
 #include "ChooserFileName.h"
 #include "DialogFrame.h"
+#include "OwnedDialog.h"
 #include "X11Windows.h"
+
+#include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <utility>
 
 namespace tavir
 {
+namespace
+{
+// The process that started process, from /proc; 0 where it is not known.
+int parentProcessOf(int process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return 0;
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses of its own.
+    const auto nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos)
+        return 0;
+    std::istringstream rest(line.substr(nameEnd + 1));
+    char state = 0;
+    int parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
+// The processes this one has started that still run.
+std::vector<int> childProcesses()
+{
+    std::vector<int> children;
+    const int self = static_cast<int>(::getpid());
+    if (auto* proc = ::opendir("/proc"))
+    {
+        while (const auto* entry = ::readdir(proc))
+        {
+            const int process = std::atoi(entry->d_name);
+            if (process > 0 && parentProcessOf(process) == self)
+                children.push_back(process);
+        }
+        ::closedir(proc);
+    }
+    return children;
+}
+
+// Whether process runs one of the desktop chooser programs JUCE starts, and not whatever else a
+// host may have started meanwhile on another thread. Only once it runs the program: just started,
+// it may still be a copy of this one.
+bool isDesktopChooser(int process)
+{
+    std::ifstream comm("/proc/" + std::to_string(process) + "/comm");
+    std::string name;
+    return std::getline(comm, name) && (name == "zenity" || name == "kdialog");
+}
+
+// Whether process is ancestor or was started by it, directly or through a few others (a desktop
+// chooser started by a script).
+bool descendsFrom(int process, int ancestor)
+{
+    constexpr int kMaxGenerations = 4;
+    for (int generation = 0; process > 1 && generation <= kMaxGenerations; ++generation)
+    {
+        if (process == ancestor)
+            return true;
+        process = parentProcessOf(process);
+    }
+    return false;
+}
+} // namespace
+
 DialogHost::DialogHost(juce::Component* ownerToUse, Results results)
     : owner(ownerToUse), resultsNeedOwner(ownerToUse != nullptr && results == Results::dropWithOwner)
 {
@@ -38,6 +109,8 @@ void DialogHost::launchChooser(std::unique_ptr<juce::FileChooser>& slot, const C
 
     slot = std::make_unique<juce::FileChooser>(request.title, request.start, request.pattern, true, false,
                                                frame.get());
+    // The desktop's chooser is a program JUCE starts as it launches; its windows are found by it.
+    const auto runningBefore = frame == nullptr ? childProcesses() : std::vector<int>();
     slot->launchAsync(
         request.flags,
         [frame, guard = resultGuard(), onChosen = std::move(onChosen)](const juce::FileChooser& chooser)
@@ -45,16 +118,21 @@ void DialogHost::launchChooser(std::unique_ptr<juce::FileChooser>& slot, const C
             if (guard.allows())
                 onChosen(chooser);
         });
+    int desktopChooser = 0;
     if (frame != nullptr)
         ChooserFileName::keepTypedName(*frame);
+    else
+        for (const int process : childProcesses())
+            if (std::find(runningBefore.begin(), runningBefore.end(), process) == runningBefore.end())
+                desktopChooser = process;
 
     // One entry per slot: the slot's earlier chooser is gone already.
     const auto sameSlot = std::find_if(openChoosers.begin(), openChoosers.end(),
                                        [&slot](const OpenChooser& open) { return open.slot == &slot; });
     if (sameSlot != openChoosers.end())
-        sameSlot->chooser = slot.get();
+        *sameSlot = {&slot, slot.get(), desktopChooser};
     else
-        openChoosers.push_back({&slot, slot.get()});
+        openChoosers.push_back({&slot, slot.get(), desktopChooser});
 }
 
 void DialogHost::showMessage(juce::MessageBoxIconType icon, const juce::String& title,
@@ -106,6 +184,81 @@ void DialogHost::closeAll()
     // JUCE's modal manager answers a box deleted under it as dismissed (0, Cancel) a moment later.
     for (const auto& box : std::exchange(openBoxes, {}))
         delete box.getComponent();
+}
+
+void DialogHost::followOwner()
+{
+    // An owner on no window of its own is followed by nobody.
+    if (owner == nullptr || owner->getPeer() == nullptr)
+        return;
+    for (auto* dialog : dialogsOverOwner())
+        dialog->followOwner();
+    for (auto& open : openChoosers)
+        if (open.desktopChooser != 0 && open.slot->get() == open.chooser)
+            followOwner(open);
+}
+
+void DialogHost::followOwner(OpenChooser& open)
+{
+    // Nothing of the plug-in's maps the desktop chooser's windows again: withdrawn, they stay off
+    // the screen, still the chooser's, until they are mapped again.
+    if (!isOnScreen(*owner))
+    {
+        // Every window of the chooser's, one it opened over itself too, or one it opened late.
+        for (const auto& [window, process] : X11Windows::shownWindowsWithProcesses())
+            if (process != 0 && isDesktopChooser(process) && descendsFrom(process, open.desktopChooser))
+            {
+                X11Windows::setWithdrawn(window, true);
+                open.withdrawn.push_back(window);
+            }
+        open.ownerAreaSeen = {};
+        return;
+    }
+    if (open.withdrawn.empty() || !hasStayedPut(*owner, open.ownerAreaSeen))
+        return;
+    // In the order they were taken, so that one over another comes back above it.
+    for (const auto window : std::exchange(open.withdrawn, {}))
+        X11Windows::setWithdrawn(window, false);
+}
+
+bool DialogHost::hasStayedPut(const juce::Component& component, juce::Rectangle<int>& areaSeen)
+{
+    auto* peer = component.getPeer();
+    const auto area = peer != nullptr ? X11Windows::screenAreaOf(*peer) : juce::Rectangle<int>();
+    return area == std::exchange(areaSeen, area);
+}
+
+juce::Array<OwnedDialog*> DialogHost::dialogsOverOwner() const
+{
+    // A dialog stands over the owner when its own owner is in the owner's window, or in the window
+    // of another dialog that does. Nested no deeper than a question over a chooser, in practice.
+    constexpr int kMaxNesting = 8;
+    auto* ownerWindow = owner->getTopLevelComponent();
+    std::vector<std::pair<int, OwnedDialog*>> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* candidate = dynamic_cast<OwnedDialog*>(desktop.getComponent(i));
+        auto* link = candidate;
+        for (int depth = 0; link != nullptr && depth < kMaxNesting; ++depth)
+        {
+            auto* linkOwner = link->getOwner();
+            auto* window = linkOwner != nullptr ? linkOwner->getTopLevelComponent() : nullptr;
+            if (window != nullptr && window == ownerWindow)
+            {
+                found.emplace_back(depth, candidate);
+                break;
+            }
+            link = dynamic_cast<OwnedDialog*>(window);
+        }
+    }
+    // One over another goes after it, and comes back once it is back.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    juce::Array<OwnedDialog*> dialogs;
+    for (const auto& [depth, dialog] : found)
+        dialogs.add(dialog);
+    return dialogs;
 }
 
 juce::MessageBoxOptions DialogHost::boxOptions(juce::MessageBoxIconType icon, const juce::String& title,

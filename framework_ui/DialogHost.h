@@ -8,6 +8,8 @@
 
 namespace tavir
 {
+class OwnedDialog;
+
 // The one door through which a window asks a person something: every file chooser and message box
 // of the window opens here, and tests replace it (its launchers are virtual) or look at what it
 // opened.
@@ -20,6 +22,10 @@ namespace tavir
 //
 // Where JUCE has no display (a host rendering from the command line or on a server), nothing
 // opens: each door answers as Cancel would, a moment later, as a person's answer comes.
+//
+// Every dialog goes off the screen with the owner's window and comes back with it, unanswered
+// (followOwner): a host that closes its plug-in window by hiding it leaves nothing of the
+// plug-in's on the screen, and nothing answered.
 //
 // Whoever owns a host closes what it opened (closeAll) before the window or the processor the
 // dialogs belong to goes: a dialog left open outlives its owner, and one still open when a host
@@ -90,6 +96,16 @@ public:
     virtual void askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
                              const juce::String& question, AnswerCallback onAnswer);
 
+    // Takes every dialog over the owner (those opened here, and those opened over them, such as
+    // JUCE's "File already exists") out of sight while the owner's window is off the screen, and
+    // brings them back over it, unanswered, once it is on the screen again. The desktop's chooser
+    // goes and comes with it too, with every window it opened, and comes back where it was. A
+    // host may hide its plug-in window without telling the editor, and X tells a window embedded
+    // in another nothing when that one is unmapped: whoever owns a host calls this on a timer.
+    // Costs a few round trips to the X server per dialog open, nothing while none is. Message
+    // thread.
+    void followOwner();
+
     // Closes every dialog opened here that is still open, as Cancel answers it: a chooser reports
     // nothing, a question answers false a moment later (see Results), a message just goes. Every
     // slot a chooser was opened in must still exist. Message thread, or with its lock held.
@@ -109,6 +125,11 @@ public:
     static void placeOver(juce::Component& dialog, const juce::Component& owner);
     // Asks the window manager to keep dialog's window above the window owner is shown in.
     static void keepAbove(juce::Component& dialog, const juce::Component& owner);
+    // Whether component's window is where it was at the last call given the same areaSeen, which
+    // keeps where it is now: a dialog comes back once a host has stopped moving the window it has
+    // just shown again (Ardour shows its window where it first opened, then moves it to where it
+    // was last).
+    static bool hasStayedPut(const juce::Component& component, juce::Rectangle<int>& areaSeen);
 
 private:
     // Whether a result still goes to whoever asked (see Results).
@@ -125,6 +146,8 @@ private:
     juce::MessageBoxOptions boxOptions(juce::MessageBoxIconType icon, const juce::String& title,
                                        const juce::String& message) const;
 
+    // The dialogs on the desktop that stand over the owner, directly first.
+    juce::Array<OwnedDialog*> dialogsOverOwner() const;
     // Remembers the message box that showAsync has just opened, if it opened one.
     void keepNewestBox(int numModalBefore);
 
@@ -139,7 +162,13 @@ private:
     {
         std::unique_ptr<juce::FileChooser>* slot;
         const juce::FileChooser* chooser;
+        // The desktop's chooser program, where it is one; 0 for JUCE's own chooser.
+        int desktopChooser = 0;
+        // Its windows taken off the screen with the owner's, in the order they were taken.
+        std::vector<juce::uint64> withdrawn;
+        juce::Rectangle<int> ownerAreaSeen;
     };
     std::vector<OpenChooser> openChoosers;
+    void followOwner(OpenChooser& open);
 };
 } // namespace tavir

@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tavir
 {
@@ -44,5 +46,23 @@ juce::Rectangle<int> workArea();
 // Marks dialog's window as transient for owner's managed window (WM_TRANSIENT_FOR), so that a
 // window manager keeps it above that window, on its desktop, while both exist.
 void setTransientFor(juce::ComponentPeer& dialog, juce::ComponentPeer& owner);
+
+// Keeps peer's top-level window out of sight: withdrawn from the window manager, then inside
+// holder, a window that is never mapped, where a map request (JUCE brings a modal window to the
+// front whenever another one closes) shows nothing. Makes the holder when it is 0, and puts the
+// window back into it when it has left (a new window of the peer's); returns the holder, 0 where
+// there is no X. Waits a moment for the window manager to let go.
+juce::uint64 keepOutOfSight(juce::ComponentPeer& peer, juce::uint64 holder);
+// Puts peer's window (null: none) back on the root window where it was, unmapped, for the window
+// manager to take as a new window once it is mapped, and destroys holder.
+void bringBackIntoSight(juce::ComponentPeer* peer, juce::uint64 holder);
+
+// The windows on the screen now that the window manager manages (the root's children where no
+// window manager lists them), each with the process that says it made it (_NET_WM_PID), 0 where
+// none does.
+std::vector<std::pair<juce::uint64, int>> shownWindowsWithProcesses();
+// Takes another client's window off the screen as that client would withdraw it, or maps it again
+// for the window manager to take as a new window.
+void setWithdrawn(juce::uint64 window, bool withdrawn);
 } // namespace X11Windows
 } // namespace tavir

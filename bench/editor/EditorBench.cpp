@@ -2,7 +2,8 @@
 // editor (the first time in the process, when the shared images are decoded, and again), and the
 // message thread's CPU time per second of wall-clock time while the editor sits on screen idle,
 // and while the host automates four parameters. CPU use is reported as "cpu_percent" of one core.
-// Also the host's wait while a project builds ten instances with the interface brightness set,
+// Also what one refresh's following of the host's window costs, with and without a dialog open,
+// and the host's wait while a project builds ten instances with the interface brightness set,
 // reported per instance as "per_instance". Needs an X display (run under xvfb-run).
 
 #include "GlobalSettings.h"
@@ -131,6 +132,27 @@ BENCHMARK(BM_EditorOnScreen)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// One refresh's following of the host's window (DialogHost::followOwner) with the editor on screen:
+// range(0) 0 with no dialog open, 1 with a message box open over the editor.
+void BM_DialogsFollowTheEditor(benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    auto editor = openEditor(*processor);
+    editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible(true);
+    plaudix::test::pumpMessagesUntil([&editor] { return tavir::DialogHost::isOnScreen(*editor); }, 5000);
+    auto& dialogs = dynamic_cast<PlaudixEditor&>(*editor).window->getDialogHost();
+    if (state.range(0) != 0)
+        dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Export failed", "The disk is full.");
+
+    for (auto _ : state)
+        dialogs.followOwner();
+    dialogs.closeAll();
+    plaudix::test::pumpMessagesFor(50);
+    editor.reset();
+}
+BENCHMARK(BM_DialogsFollowTheEditor)->ArgName("dialogs_open")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // A project that holds ten instances, with the interface brightness set in the plug-in's settings:
 // the host builds them one after the other on its thread. range(0) 0 starts with no instance in the
 // process, so the first of the ten creates the shared images; 1 keeps one instance alive throughout,

@@ -13,14 +13,19 @@
 #include "PlaudixProcessor.h"
 #include "ProcessorFixture.h"
 #include "FileChooserAnswers.h"
+#include "ScopedEnvironmentVariable.h"
 #include "WavFiles.h"
 #include "XTestInput.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -40,6 +45,26 @@ bool hasProperty(::Display* display, ::Window window, const char* name)
     if (data != nullptr)
         XFree(data);
     return type != None;
+}
+
+// The 32-bit items (CARDINAL, WINDOW) of a property of the root window, at most maxItems.
+std::vector<long> rootPropertyOf(::Display* display, const char* name, Atom type, long maxItems)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long numItems = 0, bytesLeft = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, maxItems,
+                       False, type, &actualType, &format, &numItems, &bytesLeft, &data);
+    std::vector<long> items;
+    if (data != nullptr)
+    {
+        // Xlib hands 32-bit items over as longs.
+        const auto* values = reinterpret_cast<const long*>(data);
+        items.assign(values, values + numItems);
+        XFree(data);
+    }
+    return items;
 }
 
 // A window of another X client, on a connection of its own, made where it is asked to be and mapped
@@ -157,17 +182,8 @@ public:
     // Whether the window manager has taken the panel's strip out of the area it gives windows.
     bool isReserved() const
     {
-        Atom type = None;
-        int format = 0;
-        unsigned long numItems = 0, bytesLeft = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False),
-                           0, 4, False, XA_CARDINAL, &type, &format, &numItems, &bytesLeft, &data);
-        const bool reserved = data != nullptr && numItems == 4 &&
-                              reinterpret_cast<const long*>(data)[3] == screenSize.y - height;
-        if (data != nullptr)
-            XFree(data);
-        return reserved;
+        const auto workArea = rootPropertyOf(display, "_NET_WORKAREA", XA_CARDINAL, 4);
+        return workArea.size() == 4 && workArea[3] == screenSize.y - height;
     }
 
 private:
@@ -610,5 +626,219 @@ TEST_F(DialogWindowTest, QuestionOfAProjectRestoredBeforeAnyEditorOpensOverTheFi
     EXPECT_EQ(processor->getCustomSamplePath(), located.getFullPathName());
     EXPECT_EQ(processor->synths[PlaudixProcessor::kMainRow][PlaudixProcessor::kColumnCustom]->getNumSounds(),
               PlaudixProcessor::kNumPositions);
+}
+
+bool isViewable(::Display* display, ::Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// Whether a dialog window of the editor's still waits for its answer.
+bool isWaiting(juce::Component& dialog)
+{
+    if (auto* frame = dynamic_cast<tavir::DialogFrame*>(&dialog))
+        return frame->getDialog() != nullptr && frame->getDialog()->isCurrentlyModal(false);
+    return dialog.isCurrentlyModal(false);
+}
+
+// A host may close its plug-in window by hiding it, as Ardour and Carla do: its window, which the
+// window manager manages and the editor is embedded in, is unmapped, and nothing tells the editor.
+// Every dialog over the editor goes with it (JUCE's question over the chooser too) and none is
+// answered meanwhile; when the host shows its window again they are all back, over the editor and
+// above the host's window, still waiting for their answers.
+TEST_F(DialogWindowTest, EveryDialogGoesWithTheHostsHiddenWindowAndComesBackUnansweredOverTheEditor)
+{
+    auto& window = embedEditor(1.0);
+    buttonOf(window, "Save Preset").triggerClick();
+    ASSERT_NE(waitForDialog(), nullptr);
+    ASSERT_TRUE(plaudix::test::typeIntoFileChooser(
+        processor->globalSettings.getSamplesFolder().getChildFile("Snap.wav"), "Save"));
+    ASSERT_TRUE(pumpMessagesUntil([] { return dialogWindowsOnTheDesktop().size() == 2; }, 5000))
+        << "no question about the file that exists";
+    ProcessorFixture::restoreState(*processor, ProcessorFixture::stateNamingSample("/gone/away/Lost.wav"));
+    window.getDialogHost().showMessage(juce::MessageBoxIconType::WarningIcon, "Export failed",
+                                       "The clap could not be written.");
+
+    struct Open
+    {
+        juce::Component::SafePointer<juce::Component> dialog;
+        ::Window xWindow;
+        // The window it is transient for, and centred over.
+        ::Window over;
+    };
+    std::vector<Open> open;
+    const auto allManaged = [this]
+    {
+        const auto dialogs = dialogWindowsOnTheDesktop();
+        for (auto* dialog : dialogs)
+            if (dialog->getPeer() == nullptr || !hasProperty(host->display, xWindowOf(*dialog), "WM_STATE") ||
+                !isViewable(host->display, xWindowOf(*dialog)))
+                return false;
+        return dialogs.size() == 4;
+    };
+    ASSERT_TRUE(pumpMessagesUntil(allManaged, 5000)) << dialogWindowsOnTheDesktop().size() << " dialogs";
+    ::Window chooserWindow = 0;
+    for (auto* dialog : dialogWindowsOnTheDesktop())
+        if (dynamic_cast<tavir::DialogFrame*>(dialog) != nullptr)
+            chooserWindow = xWindowOf(*dialog);
+    for (auto* dialog : dialogWindowsOnTheDesktop())
+    {
+        const bool overChooser = dialog->getName() == "File already exists";
+        open.push_back({dialog, xWindowOf(*dialog), overChooser ? chooserWindow : host->window});
+    }
+    const auto* chooser = window.getChooserSlot().get();
+    ASSERT_NE(chooser, nullptr);
+
+    XUnmapWindow(host->display, host->window);
+    XSync(host->display, False);
+    const auto noneViewable = [this, &open]
+    {
+        for (const auto& o : open)
+            if (isViewable(host->display, o.xWindow))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(pumpMessagesUntil(noneViewable, 2000)) << "a dialog stayed on the screen without the editor";
+
+    // A message that comes meanwhile (an export that failed) opens out of sight, never shown alone.
+    window.getDialogHost().showMessage(juce::MessageBoxIconType::WarningIcon, "Export failed",
+                                       "The disk is full.");
+    auto* late = plaudix::test::openModal<juce::AlertWindow>();
+    ASSERT_NE(late, nullptr);
+    open.push_back({late, xWindowOf(*late), host->window});
+    bool everShown = false;
+    pumpMessagesUntil([&] { return (everShown = everShown || !noneViewable()); }, 150);
+    EXPECT_FALSE(everShown) << "the message showed without the editor";
+
+    // JUCE's dialogs are modal for every window of the plug-in's, but those out of sight hold no
+    // other editor: its clicks are taken. And they stay out of sight when its dialog closes,
+    // although JUCE then brings the modal windows left to the front.
+    {
+        PlaudixEditor other(*processor);
+        ASSERT_TRUE(input.showOnDesktop(other, {900, 60}));
+        auto& save = buttonOf(*other.window, "Save Preset");
+        input.click(save, save.getLocalBounds().getCentre());
+        ASSERT_TRUE(pumpMessagesUntil([&other] { return other.window->getChooserSlot() != nullptr; }, 2000))
+            << "the other editor's click was held";
+        // The front one, the last opened.
+        const juce::Component::SafePointer<juce::Component> box(
+            plaudix::test::openModal<juce::FileChooserDialogBox>());
+        ASSERT_NE(box, nullptr);
+        findButtonWithText(*box, "Cancel")->triggerClick();
+        ASSERT_TRUE(pumpMessagesUntil([&box] { return box == nullptr; }, 2000)) << "Cancel closed nothing";
+        pumpMessagesFor(120);
+        EXPECT_TRUE(noneViewable()) << "a dialog came back without the editor";
+    }
+    for (const auto& o : open)
+    {
+        ASSERT_NE(o.dialog, nullptr) << "a dialog closed";
+        EXPECT_TRUE(isWaiting(*o.dialog)) << o.dialog->getName() << " was answered";
+    }
+    EXPECT_EQ(window.getChooserSlot().get(), chooser);
+    EXPECT_FALSE(processor->questionOnScreen.expired()) << "the question was answered";
+
+    // The host shows its window again and then moves it, in steps, to where it was last (as Ardour
+    // does): the dialogs come back over the editor where it ends.
+    XMapWindow(host->display, host->window);
+    XSync(host->display, False);
+    ASSERT_TRUE(pumpMessagesUntil(
+        [this] { return host->isManaged() && isViewable(host->display, xWindowOf(*editor)); }, 5000));
+    const auto shownAt = host->screenPosition({});
+    for (int step = 1; step <= 10; ++step)
+    {
+        XMoveWindow(host->display, host->window, shownAt.x + 15 * step, shownAt.y + 6 * step);
+        XSync(host->display, False);
+        pumpMessagesFor(20);
+    }
+    // Placed over the editor as they are mapped; the window manager frames them a moment later.
+    const auto overWhat = [this](const Open& o)
+    { return screenAreaOf(o.over == host->window ? xWindowOf(*editor) : o.over); };
+    const auto allBack = [this, &open, &overWhat]
+    {
+        for (const auto& o : open)
+            if (!isViewable(host->display, o.xWindow) || !hasProperty(host->display, o.xWindow, "WM_STATE") ||
+                screenAreaOf(o.xWindow).getCentre().getDistanceFrom(overWhat(o).getCentre()) >= 40)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(pumpMessagesUntil(allBack, 5000)) << "not every dialog came back over the editor";
+    saveScreen(*open.front().dialog, "back-after-the-host-showed-its-window");
+
+    for (const auto& o : open)
+    {
+        SCOPED_TRACE(o.dialog->getName());
+        ::Window transientFor = 0;
+        EXPECT_TRUE(XGetTransientForHint(host->display, o.xWindow, &transientFor));
+        EXPECT_EQ(transientFor, o.over);
+        EXPECT_LT(screenAreaOf(o.xWindow).getCentre().getDistanceFrom(overWhat(o).getCentre()), 40)
+            << "dialog at " << screenAreaOf(o.xWindow).toString() << ", over " << overWhat(o).toString();
+        EXPECT_GT(stackingIndex(host->display, frameOf(host->display, o.xWindow)),
+                  stackingIndex(host->display, frameOf(host->display, o.over)))
+            << "not above the window it belongs to";
+        EXPECT_TRUE(isWaiting(*o.dialog));
+    }
+}
+
+// The client window the window manager manages under title, while it is on the screen; 0 while
+// none is.
+::Window shownClientNamed(::Display* display, const char* title)
+{
+    for (const auto item : rootPropertyOf(display, "_NET_CLIENT_LIST", XA_WINDOW, 1024))
+    {
+        const auto window = static_cast<::Window>(item);
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) == 0 || name == nullptr)
+            continue;
+        const bool named = std::strcmp(name, title) == 0;
+        XFree(name);
+        if (named && isViewable(display, window))
+            return window;
+    }
+    return 0;
+}
+
+// Where the desktop has a chooser of its own (zenity, kdialog), JUCE runs it as a program: it goes
+// with the host's hidden window too, and is there again, unanswered, when the host shows it.
+TEST_F(DialogWindowTest, DesktopsOwnChooserGoesWithTheHostsHiddenWindowAndComesBackUnanswered)
+{
+    if (testing::UnitTest::GetInstance()->test_to_run_count() > 1)
+        GTEST_SKIP() << "JUCE looks for the desktop's chooser once per process: needs a process of its own";
+    const auto target = processor->globalSettings.getSamplesFolder().getSiblingFile("Stand In.mvp");
+    const plaudix::test::ScopedEnvironmentVariable path("PATH", std::string(PLAUDIX_DESKTOP_CHOOSER_DIR) +
+                                                                    ":" + std::getenv("PATH"));
+    const plaudix::test::ScopedEnvironmentVariable answer("PLAUDIX_DESKTOP_CHOOSER_ANSWER",
+                                                          target.getFullPathName().toStdString());
+    ASSERT_TRUE(juce::FileChooser::isPlatformDialogAvailable());
+
+    auto& window = embedEditor(1.0);
+    buttonOf(window, "Save Preset").triggerClick();
+    ::Window chooser = 0;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return (chooser = shownClientNamed(host->display, "Save Preset")) != 0; }, 5000))
+        << "the desktop's chooser did not open";
+
+    XUnmapWindow(host->display, host->window);
+    XSync(host->display, False);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !isViewable(host->display, chooser); }, 2000))
+        << "the chooser stayed on the screen without the editor";
+    pumpMessagesFor(200);
+    EXPECT_FALSE(isViewable(host->display, chooser));
+    EXPECT_NE(window.getChooserSlot(), nullptr);
+    EXPECT_FALSE(target.existsAsFile()) << "the chooser was answered";
+
+    XMapWindow(host->display, host->window);
+    XSync(host->display, False);
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return shownClientNamed(host->display, "Save Preset") == chooser; }, 5000))
+        << "the chooser did not come back with the editor";
+
+    // Answered now, it saves the preset.
+    const auto area = screenAreaOf(chooser);
+    input.moveTo(area.getCentre());
+    input.pressButton(plaudix::test::XTestInput::left);
+    input.releaseButton(plaudix::test::XTestInput::left);
+    input.tapKey(XK_Return);
+    EXPECT_TRUE(pumpMessagesUntil([&target] { return target.existsAsFile(); }, 5000)) << "no preset saved";
 }
 } // namespace

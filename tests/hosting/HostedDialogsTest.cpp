@@ -1,10 +1,12 @@
-// A host closing a project while one of the plug-in's dialogs stands over its editor, as a DAW
-// closes it: each instance's editor goes, then the instance. With the last instance the plug-in's
-// JUCE shuts down, and whatever the plug-in left open is deleted by that shut-down, when the
-// plug-in's message loop has already stopped.
+// The plug-in's dialogs over its editor as a DAW closes the editor. Closing a project, each
+// instance's editor goes, then the instance: with the last instance the plug-in's JUCE shuts down,
+// and whatever the plug-in left open is deleted by that shut-down, when the plug-in's message loop
+// has already stopped. Closing the plug-in window alone, a host may only hide it.
 #include "HostStateChunks.h"
 #include "HostedEditorTest.h"
 #include "ShownWindows.h"
+
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -66,6 +68,23 @@ private:
 class HostedDialogsTest : public HostedEditorTest
 {
 protected:
+    // Hides or shows the host's window the editor is embedded in, as a host closes and reopens its
+    // plug-in window: its top-level window is unmapped or mapped (from a connection of the test's
+    // own, waited for, where the host's request could wait in its output buffer).
+    void setHostWindowShown(bool shown)
+    {
+        auto* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        const auto window = static_cast<::Window>(
+            reinterpret_cast<juce::pointer_sized_uint>(editor->getPeer()->getNativeHandle()));
+        if (shown)
+            XMapWindow(display, window);
+        else
+            XUnmapWindow(display, window);
+        XSync(display, False);
+        XCloseDisplay(display);
+    }
+
     // The instance and its editor on the screen again, after a case removed both.
     void openInstanceWithEditor()
     {
@@ -128,5 +147,42 @@ TEST_F(HostedDialogsTest, RemovingTheEditorAndTheLastInstanceWithADialogOverTheE
         EXPECT_TRUE(pumpMessagesUntil([&c] { return shownWindowNamed(c.windowTitle).isEmpty(); }, 2000))
             << "the dialog went with the editor";
     }
+}
+
+// Ardour and Carla close a plug-in's editor by hiding their window, not by removing the view: the
+// host unmaps its top-level window, and X tells the editor embedded in it nothing. The question
+// over the editor goes with the window, unanswered, and is over the editor again when the host
+// shows the window again; answered then, it goes on as it would have.
+TEST_F(HostedDialogsTest, QuestionGoesWithTheHostsHiddenWindowAndComesBackUnansweredWhenShown)
+{
+    restoreStateNamingAMissingSample();
+    ShownWindow question;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&question] { return (question = shownWindowWithTitle("Sample not found")).id != 0; }, 5000))
+        << "the question opens over the editor";
+
+    ASSERT_NO_FATAL_FAILURE(setHostWindowShown(false));
+    EXPECT_TRUE(pumpMessagesUntil([] { return shownWindowWithTitle("Sample not found").id == 0; }, 2000))
+        << "the question stayed on the screen without the editor";
+    // The window's refreshes go on while it is hidden.
+    pumpMessagesFor(150);
+    EXPECT_EQ(shownWindowWithTitle("Sample not found").id, 0u);
+
+    ASSERT_NO_FATAL_FAILURE(setHostWindowShown(true));
+    ShownWindow back;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&back] { return (back = shownWindowWithTitle("Sample not found")).id != 0; }, 3000))
+        << "the question did not come back with the editor";
+    EXPECT_EQ(back.id, question.id) << "another window: the question was answered and asked again";
+    const auto editorArea = editor->getScreenBounds();
+    EXPECT_LT(back.area.getCentre().getDistanceFrom(editorArea.getCentre()), 40)
+        << "question at " << back.area.toString() << ", editor at " << editorArea.toString();
+
+    // Return answers OK: the chooser that locates the sample opens.
+    input.moveTo(back.area.getCentre());
+    input.tapKey(XK_Return);
+    EXPECT_TRUE(pumpMessagesUntil([] { return !shownWindowNamed("Locate Lost.wav...").isEmpty(); }, 5000))
+        << "OK opened no chooser";
+    EXPECT_TRUE(shownWindowNamed("Sample not found").isEmpty());
 }
 } // namespace

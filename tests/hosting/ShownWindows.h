@@ -9,18 +9,24 @@
 // The plug-in's windows as another X client sees them: the host cannot see the plug-in's own
 // components, only the windows they open on the screen.
 
-// The screen area of a top-level window shown under title, or an empty one while none is.
-inline juce::Rectangle<int> shownWindowNamed(const char* title)
+struct ShownWindow
+{
+    ::Window id = 0;
+    juce::Rectangle<int> area;
+};
+
+// A top-level window shown under title, or none (id 0, an empty area) while none is.
+inline ShownWindow shownWindowWithTitle(const char* title)
 {
     auto* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return {};
-    juce::Rectangle<int> area;
+    ShownWindow shown;
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int numChildren = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &numChildren) != 0)
     {
-        for (unsigned int i = 0; i < numChildren && area.isEmpty(); ++i)
+        for (unsigned int i = 0; i < numChildren && shown.id == 0; ++i)
         {
             // JUCE names its windows in UTF-8, which XFetchName does not read.
             XTextProperty name{};
@@ -31,12 +37,18 @@ inline juce::Rectangle<int> shownWindowNamed(const char* title)
                                                          static_cast<int>(name.nitems));
                 if (text == title && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
                     attributes.map_state == IsViewable)
-                    area = {attributes.x, attributes.y, attributes.width, attributes.height};
+                    shown = {children[i], {attributes.x, attributes.y, attributes.width, attributes.height}};
                 XFree(name.value);
             }
         }
         XFree(children);
     }
     XCloseDisplay(display);
-    return area;
+    return shown;
+}
+
+// The screen area of a top-level window shown under title, or an empty one while none is.
+inline juce::Rectangle<int> shownWindowNamed(const char* title)
+{
+    return shownWindowWithTitle(title).area;
 }
