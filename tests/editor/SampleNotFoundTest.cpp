@@ -102,26 +102,46 @@ protected:
         pumpMessagesFor(20);
         return dialogs;
     }
+
+    // Locates a file that write puts where the chooser picks it, and expects it refused for reason,
+    // told through the window's seam, with the custom source left silent.
+    void expectLocatedFileRefused(const std::function<bool(const juce::File&)>& write, const char* reason)
+    {
+        const auto located = folder().getChildFile("Elsewhere").getChildFile("Lost.wav");
+        ASSERT_TRUE(located.getParentDirectory().createDirectory());
+        ASSERT_TRUE(write(located));
+
+        const auto& dialogs = locate(located);
+
+        const juce::StringArray expected{
+            "question: Sample not found: The sample \"Lost.wav\" doesn't exist.\n\n"
+            "Original path: /gone/away/Lost.wav\n\nDo you want to locate it?",
+            "chooser: Locate Lost.wav...",
+            juce::String("message: Load external WAV file: Error loading the file!\n") + reason};
+        EXPECT_EQ(dialogs.requests.joinIntoString("\n---\n"), expected.joinIntoString("\n---\n"));
+        EXPECT_EQ(dialogs.chooserSlot, &processor->locateChooser) << "the processor keeps its own chooser";
+        EXPECT_EQ(
+            processor->synths[PlaudixProcessor::kMainRow][PlaudixProcessor::kColumnCustom]->getNumSounds(),
+            0);
+    }
 };
 
 TEST_F(SampleNotFoundTest, UnreadableLocatedFileIsReportedThroughTheWindowsSeam)
 {
-    const auto located = folder().getChildFile("Elsewhere").getChildFile("Lost.wav");
-    ASSERT_TRUE(located.getParentDirectory().createDirectory());
-    ASSERT_TRUE(located.replaceWithText("not a wave file"));
+    expectLocatedFileRefused([](const juce::File& file) { return file.replaceWithText("not a wave file"); },
+                             "\"Lost.wav\" cannot be read as a WAV file");
+}
 
-    const auto& dialogs = locate(located);
-
-    EXPECT_EQ(dialogs.requests.joinIntoString("\n---\n"),
-              juce::StringArray({"question: Sample not found: The sample \"Lost.wav\" doesn't exist.\n\n"
-                                 "Original path: /gone/away/Lost.wav\n\nDo you want to locate it?",
-                                 "chooser: Locate Lost.wav...",
-                                 "message: Load external WAV file: Error loading the file!\n"
-                                 "\"Lost.wav\" cannot be read as a WAV file"})
-                  .joinIntoString("\n---\n"));
-    EXPECT_EQ(dialogs.chooserSlot, &processor->locateChooser) << "the processor keeps its own chooser";
-    EXPECT_EQ(processor->synths[PlaudixProcessor::kMainRow][PlaudixProcessor::kColumnCustom]->getNumSounds(),
-              0);
+// 16-bit PCM under a header that says float reads as floats far beyond any recording.
+TEST_F(SampleNotFoundTest, LocatedFileFarBeyondFullScaleIsReportedThroughTheWindowsSeam)
+{
+    expectLocatedFileRefused(
+        [](const juce::File& file)
+        {
+            const auto bytes = encodePcm16UnderFloatHeader(decayingTone(4410, 44100.0), 44100.0);
+            return file.replaceWithData(bytes.getData(), bytes.getSize());
+        },
+        "\"Lost.wav\" holds samples far beyond full scale, so it cannot be a recording");
 }
 
 // Longer than the 6 s the load button takes: a located sample may be.
